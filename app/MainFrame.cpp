@@ -4,9 +4,9 @@
 #include <wx/artprov.h>
 #include <wx/msgdlg.h>
 
-#include "../table/FileReader.h"
-#include "../table/TableGrid.h"
 #include "AppIcon.h"
+#include "FileReader.h"
+#include "TableGrid.h"
 #include "Identifiers.h"
 #include "ProgressStatusBar.h"
 #include "QRBEditor.h"
@@ -194,4 +194,19 @@ wxString MainFrame::AboutText()
 void MainFrame::OnAbout(wxCommandEvent&)
 {
     wxMessageBox(AboutText(), L"关于", wxOK | wxCENTRE, nullptr);
+}
+
+void MainFrame::ShowStatus(const wxString& text, int field)
+{
+    SetStatusText(text, field);
+}
+
+void MainFrame::ShowLoadError(const wxString& message, const wxString&)
+{
+    wxMessageBox(message, L"错误", wxOK | wxICON_ERROR, nullptr);
+}
+
+void MainFrame::ShowNamingWarning(const wxString& message, const wxString&)
+{
+    wxMessageBox(message, L"警告", wxOK | wxICON_EXCLAMATION, nullptr);
 }

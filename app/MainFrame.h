@@ -4,15 +4,17 @@
 
 #include <wx/filedlg.h>
 #include <wx/frame.h>
-#include <wx/grid.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 
-class QRBEditor;
+#include "LoadReport.h"
 
-class MainFrame : public wxFrame {
+class QRBEditor;
+class TableGrid;
+
+class MainFrame : public wxFrame, public LoadReport {
 public:
     MainFrame(QRBEditor* app, wxWindow* parent);
     ~MainFrame() override;
@@ -27,12 +29,17 @@ public:
     // The about box's text, six lines each ending with a line feed.
     static wxString AboutText();
 
+    // What a load reports: status texts go to the status bar, failures into message boxes.
+    void ShowStatus(const wxString& text, int field) override;
+    void ShowLoadError(const wxString& message, const wxString& detail) override;
+    void ShowNamingWarning(const wxString& message, const wxString& detail) override;
+
     QRBEditor* m_app;
     wxToolBarToolBase* m_toolSearch;
     wxToolBarToolBase* m_toolSaveAs;
     wxFileDialog* m_openDialog;
     wxMenuItem* m_menuItemOpen;
-    wxGrid* m_gridExt;
+    TableGrid* m_gridExt;
     wxToolBarToolBase* m_toolOpen;
     wxTextCtrl* m_textCtrlSearch;
     wxMenuItem* m_menuItemSave;

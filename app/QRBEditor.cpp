@@ -9,7 +9,7 @@
 
 #include <wx/image.h>
 
-#include "../table/FileReader.h"
+#include "FileReader.h"
 #include "MainFrame.h"
 
 bool QRBEditor::OnInit()

@@ -13,10 +13,11 @@
 
 #include "BareRead.h"
 #include "FileReader.h"
-#include "Machine.h"
+#include "LoadRecorder.h"
 #include "MainFrame.h"
-#include "PhaseRecorder.h"
+#include "ProcessMemory.h"
 #include "QRBEditor.h"
+#include "TableGrid.h"
 #include "TableGridModel.h"
 
 namespace {
@@ -41,20 +42,17 @@ void WaitForServer()
     std::_Exit(2);
 }
 
-// The loader's writing of `text` into `field`, at or after change `from`; `from` moves past it.
-const StatusChange& FindChange(const std::vector<StatusChange>& changes, int field, const wxString& text,
-                               std::size_t& from)
+// Where step `step` began; the marks are in order, `from` moves past the one found.
+const LoadRecorder::StepMark& FindStep(const std::vector<LoadRecorder::StepMark>& steps, LoadReport::Step step,
+                                       std::size_t& from)
 {
-    for (std::size_t i = from; i < changes.size(); ++i) {
-        if (changes[i].field == field && changes[i].text == text) {
+    for (std::size_t i = from; i < steps.size(); ++i) {
+        if (steps[i].step == step) {
             from = i + 1;
-            return changes[i];
+            return steps[i];
         }
     }
-    wxString seen;
-    for (const StatusChange& change : changes)
-        seen << "\n  [" << change.field << "] " << change.text;
-    Fail(wxString::Format("the load never wrote \"%s\" into status field %d; it wrote:%s", text, field, seen));
+    Fail(wxString::Format("the load never began step %d (%zu steps seen)", static_cast<int>(step), steps.size()));
 }
 
 double ProcessCpuMilliseconds()
@@ -89,7 +87,7 @@ void PrintSteps(const TableFile& table, const Boundaries& bounds)
 
 }  // namespace
 
-LoadBench::LoadBench(QRBEditor& app, RecordingStatusBar& statusBar) : m_app(app), m_statusBar(statusBar)
+LoadBench::LoadBench(QRBEditor& app, LoadRecorder& recorder) : m_app(app), m_recorder(recorder)
 {
     wxGrid& grid = *m_app.m_mainFrame->m_gridExt;
     const auto count = [this](wxPaintEvent& event) {
@@ -158,7 +156,7 @@ RunFigures LoadBench::MeasureOnce(const TableFile& table, const CatalogueFile& c
 
 void LoadBench::TimeLoad(const TableFile& table, RunFigures& out)
 {
-    m_statusBar.Clear();
+    m_recorder.ClearWrites();
     const ResidentMemory before = ReadResidentMemory();
     const double cpuStart = ProcessCpuMilliseconds();
     const Clock::time_point start = Clock::now();
@@ -168,19 +166,17 @@ void LoadBench::TimeLoad(const TableFile& table, RunFigures& out)
     const ResidentMemory after = ReadResidentMemory();
 
     // The steps kRead..kFinish, in order, each from its boundary to the next.
-    const std::vector<StatusChange>& changes = m_statusBar.Changes();
+    const std::vector<LoadRecorder::StepMark>& steps = m_recorder.Steps();
     std::size_t at = 0;
-    const auto boundary = [&](int field, const wchar_t* text) {
-        const StatusChange& change = FindChange(changes, field, text, at);
-        return Boundary{change.when, change.memory};
+    const auto boundary = [&](LoadReport::Step step) {
+        const LoadRecorder::StepMark& mark = FindStep(steps, step, at);
+        return Boundary{mark.when, mark.memory};
     };
-    const Boundaries bounds = {Boundary{start, before},
-                               boundary(1, L"正在创建列表..."),
-                               boundary(1, L"正在匹配标签..."),
-                               boundary(1, L"正在调整表格..."),
-                               boundary(2, L"50%"),
-                               boundary(0, L"读取文件完成!"),
+    using Step = LoadReport::Step;
+    const Boundaries bounds = {Boundary{start, before},       boundary(Step::CreateList), boundary(Step::MatchLabels),
+                               boundary(Step::AdjustTable),   boundary(Step::SizeRows),   boundary(Step::Done),
                                Boundary{end, after}};
+    const std::vector<LoadRecorder::Change>& changes = m_recorder.Changes();
     if (m_printStepClock)
         PrintSteps(table, bounds);
     out.value[kLoad] = Milliseconds(end - start);
@@ -193,7 +189,7 @@ void LoadBench::TimeLoad(const TableFile& table, RunFigures& out)
         out.residentAfter[kRead + step] = static_cast<double>(stepEnd.memory.current) - static_cast<double>(m_emptyMemory);
         out.peakAfter[kRead + step] = static_cast<double>(stepEnd.memory.peak) - static_cast<double>(m_emptyMemory);
     }
-    for (const StatusChange& change : changes) {
+    for (const LoadRecorder::Change& change : changes) {
         std::size_t step = 0;
         while (step + 1 < kSteps && change.when >= bounds[step + 1].when)
             ++step;
@@ -211,9 +207,9 @@ void LoadBench::CheckLoaded(const TableFile& table, const CatalogueFile& catalog
         grid.GetNumberCols() != static_cast<int>(table.shape.columns) + 1 || frame.GetStatusBar()->GetStatusText(2) != dimensions)
         Fail(wxString::Format("%s loaded as %d x %d, status \"%s\"", table.shape.fileName, grid.GetNumberRows(),
                               grid.GetNumberCols(), frame.GetStatusBar()->GetStatusText(2)));
-    auto* model = dynamic_cast<TableGridModel*>(grid.GetTable());
+    const TableGridModel* model = m_app.m_fileReader->Model();
     if (!model)
-        Fail("the grid's table is not the viewer's model");
+        Fail("no table is loaded");
     std::uint32_t named = 0;
     for (int row = 0; row < grid.GetNumberRows(); ++row)
         named += model->IsRowNamed(row) ? 1 : 0;

@@ -9,17 +9,17 @@
 #include "Samples.h"
 
 class QRBEditor;
-class RecordingStatusBar;
+class LoadRecorder;
 
 // What one load of one table gave; times in milliseconds, memory in bytes.
 enum Measure : std::size_t {
     kLoad,      // FileReader::Open, whole
     kLoadCpu,   // the processor time this process spent in it (less than kLoad when others compete)
-    kRead,      // from Open to "正在创建列表...": the file's bytes, header and descriptors
-    kDecode,    // to "正在匹配标签...": checking and indexing rows, the grid's table
-    kNaming,    // to "正在调整表格...": row names from the catalogue
-    kColumns,   // to "50%": column widths
-    kRows,      // to "读取文件完成!": row heights
+    kRead,      // from Open to the list step: the file's bytes, header and descriptors
+    kDecode,    // to the naming step: checking and indexing rows, the grid's table, measuring cells
+    kNaming,    // to the adjusting step: row names from the catalogue
+    kColumns,   // to the row sizing step: column widths
+    kRows,      // to the end of the load: row heights
     kFinish,    // to the end of Open: the batch's end
     kReset,     // emptying the viewer of the previous load, before Open (not part of kLoad)
     kPaint,     // the first paint after Open returns
@@ -53,7 +53,7 @@ struct InputResult {
 
 class LoadBench {
 public:
-    LoadBench(QRBEditor& app, RecordingStatusBar& statusBar);
+    LoadBench(QRBEditor& app, LoadRecorder& recorder);
 
     // Print each load's step boundaries on the monotonic clock (as `perf record -k mono` stamps
     // its samples), so that a profile can be cut into steps with `perf report --time`.
@@ -74,7 +74,7 @@ private:
     void PaintNow();
 
     QRBEditor& m_app;
-    RecordingStatusBar& m_statusBar;
+    LoadRecorder& m_recorder;
     std::uint64_t m_emptyMemory = 0;
     long m_paints = 0;
     bool m_printStepClock = false;

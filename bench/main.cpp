@@ -12,17 +12,17 @@
 #include <vector>
 
 #include <wx/app.h>
-#include <wx/init.h>
 
+#include "DialogGuard.h"
 #include "FileReader.h"
-#include "Guards.h"
 #include "InputGenerator.h"
 #include "LoadBench.h"
-#include "Machine.h"
+#include "LoadRecorder.h"
 #include "MainFrame.h"
-#include "PhaseRecorder.h"
+#include "ProcessMemory.h"
 #include "QRBEditor.h"
 #include "Report.h"
+#include "ViewerStartup.h"
 
 namespace {
 
@@ -103,25 +103,6 @@ double SecondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The viewer as the program starts it; false when there is no display.
-bool StartViewer(char* program)
-{
-    int argc = 1;
-    char* argv[] = {program, nullptr};
-    wxApp::SetInstance(new QRBEditor());
-    if (!wxEntryStart(argc, argv)) {
-        std::fprintf(stderr, "quarrytide-bench: cannot initialise the toolkit (is there a display?)\n");
-        return false;
-    }
-    InstallFailFastGuards();
-    if (!wxTheApp->CallOnInit()) {
-        std::fprintf(stderr, "quarrytide-bench: the viewer did not start\n");
-        wxEntryCleanup();
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -143,17 +124,19 @@ int main(int argc, char** argv)
     std::printf("... done in %.1f s\n", SecondsSince(start));
 
     const std::string home = std::filesystem::current_path().string();
-    if (!StartViewer(argv[0]))
+    InstallFailFastGuards("quarrytide-bench");
+    int viewerArgc = 1;
+    char* viewerArgv[] = {argv[0], nullptr};
+    if (!StartViewer(viewerArgc, viewerArgv))
         return 1;
     // The loader reads uistring.xml from the working directory.
     if (chdir(folder.c_str()) != 0) {
         std::perror("quarrytide-bench: chdir");
         return 1;
     }
-    auto& app = *static_cast<QRBEditor*>(wxTheApp);
-    RecordingStatusBar* statusBar = RecordingStatusBar::InstallOn(*app.m_mainFrame);
-    app.m_mainFrame->m_statusBar = statusBar;
-    LoadBench bench(app, *statusBar);
+    QRBEditor& app = App();
+    LoadRecorder recorder(Reader(), Frame());
+    LoadBench bench(app, recorder);
     bench.PrintStepClock(options.stepClock);
 
     std::vector<InputResult> results;
@@ -174,7 +157,6 @@ int main(int argc, char** argv)
         std::printf("\nInputs kept in %s\n", folder.c_str());
     else
         std::filesystem::remove_all(folder);
-    wxTheApp->OnExit();
-    wxEntryCleanup();
+    StopViewer();
     return 0;
 }

@@ -12,6 +12,7 @@ class ByteReader {
 public:
     ByteReader(const unsigned char* data, std::size_t size) : m_data(data), m_size(size) {}
 
+    std::size_t Size() const { return m_size; }
     std::size_t Offset() const { return m_offset; }
     std::size_t Remaining() const { return m_size - m_offset; }
     bool CanRead(std::size_t count) const { return count <= m_size - m_offset; }

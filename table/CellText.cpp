@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "ByteReader.h"
+#include "TableFormat.h"
 
 std::size_t FormatUnsigned(std::uint32_t value, char* out)
 {
@@ -22,6 +23,20 @@ std::size_t FormatReal(float value, char* out)
     return static_cast<std::size_t>(result.ptr - out);
 }
 
+std::string_view CellTextOf(const CellBytes& cell, CellTextBuffer& buffer)
+{
+    if (cell.type == ColumnTypeText)
+        return std::string_view(reinterpret_cast<const char*>(cell.data), cell.size);
+    if (IsNumberType(cell.type))
+        return std::string_view(buffer.bytes, FormatUnsigned(LoadUnsigned(cell.data), buffer.bytes));
+    return std::string_view(buffer.bytes, FormatReal(LoadReal(cell.data), buffer.bytes));
+}
+
+std::string_view RowIdTextOf(std::uint32_t rowId, CellTextBuffer& buffer)
+{
+    return std::string_view(buffer.bytes, FormatUnsigned(rowId, buffer.bytes));
+}
+
 std::string UnsignedText(std::uint32_t value)
 {
     char buffer[kMaxNumberTextSize];
@@ -32,6 +47,11 @@ std::string RealText(float value)
 {
     char buffer[kMaxRealTextSize];
     return std::string(buffer, FormatReal(value, buffer));
+}
+
+std::uint32_t LoadUnsigned(const unsigned char* bytes)
+{
+    return ByteReader::LoadU32(bytes);
 }
 
 float LoadReal(const unsigned char* bytes)

@@ -6,6 +6,7 @@
 
 #include "CellText.h"
 #include "TableError.h"
+#include "Utf8.h"
 
 namespace {
 
@@ -19,25 +20,43 @@ std::size_t SmallestCellSize(std::int32_t type)
     return type == ColumnTypeText ? kTextLengthSize : kValueSize;
 }
 
-ColumnDescriptor ReadCompactDescriptor(ByteReader& reader)
+[[noreturn]] void FailIllegal(std::size_t fileSize, Fault fault)
+{
+    throw TableError(messages::kIllegalFile, std::move(fault.FileSize(fileSize)));
+}
+
+// A column's name as text for a message: the bytes as stored, each invalid one as U+FFFD.
+std::string NameForMessage(const ColumnDescriptor& column)
+{
+    const std::string_view name = ColumnName(column);
+    return RepairUtf8(reinterpret_cast<const unsigned char*>(name.data()), name.size());
+}
+
+ColumnDescriptor ReadCompactDescriptor(ByteReader& reader, std::size_t index)
 {
     ColumnDescriptor column;
     std::memset(&column, 0, sizeof(column));
+    const std::size_t start = reader.Offset();
+    if (!reader.CanRead(kCompactDescriptorMinSize))
+        FailIllegal(reader.Size(), Fault(FaultKind::DescriptorCut).Column(index).Offset(start));
     const std::uint16_t nameLength = reader.ReadU16();
     if (nameLength > kColumnNameSize)
-        throw TableError(messages::kIllegalFile);
+        FailIllegal(reader.Size(), Fault(FaultKind::NameTooLong).Column(index).Offset(start).Count(nameLength));
+    if (!reader.CanRead(std::size_t{nameLength} + 1))
+        FailIllegal(reader.Size(), Fault(FaultKind::DescriptorCut).Column(index).Offset(start));
     reader.ReadBytes(column.name, nameLength);
     column.type = static_cast<std::int8_t>(reader.ReadU8());
     return column;
 }
 
-ColumnDescriptor ReadFixedDescriptor(ByteReader& reader)
+ColumnDescriptor ReadFixedDescriptor(ByteReader& reader, std::size_t index)
 {
     ColumnDescriptor column;
+    const std::size_t start = reader.Offset();
+    if (!reader.CanRead(kFixedDescriptorSize))
+        FailIllegal(reader.Size(), Fault(FaultKind::DescriptorCut).Column(index).Offset(start));
     reader.ReadBytes(column.name, kColumnNameSize);
-    unsigned char type[4];
-    reader.ReadBytes(type, sizeof(type));
-    column.type = static_cast<std::int32_t>(ByteReader::LoadU32(type));
+    column.type = static_cast<std::int32_t>(reader.ReadU32());
     return column;
 }
 
@@ -46,39 +65,36 @@ ColumnDescriptor ReadFixedDescriptor(ByteReader& reader)
 TableHeader DecodeHeader(ByteReader& reader)
 {
     if (!reader.CanRead(1))
-        throw TableError(messages::kIllegalFile);
+        FailIllegal(reader.Size(), Fault(FaultKind::EmptyFile));
+    const unsigned char first = *reader.Here();
+    if (first != 0x00 && first != 0x51)
+        FailIllegal(reader.Size(), Fault(FaultKind::BadFirstByte).Code(first));
+    const bool compact = first == 0x00;
+    const std::size_t size = compact ? kCompactHeaderSize : kFixedHeaderSize;
+    if (!reader.CanRead(size))
+        FailIllegal(reader.Size(), Fault(FaultKind::HeaderCut).Count(size));
     TableHeader header;
-    switch (*reader.Here()) {
-    case 0x00:
-        header.tag = reader.ReadU32();
-        header.columnCount = reader.ReadU16();
-        header.rowCount = reader.ReadU32();
-        break;
-    case 0x51:
-        header.tag = reader.ReadU32();
-        header.columnCount = reader.ReadU32();
-        header.rowCount = reader.ReadU32();
-        break;
-    default:
-        throw TableError(messages::kIllegalFile);
-    }
+    header.tag = reader.ReadU32();
+    header.columnCount = compact ? reader.ReadU16() : reader.ReadU32();
+    header.rowCount = reader.ReadU32();
     return header;
 }
 
 std::vector<ColumnDescriptor> DecodeColumnDescriptors(ByteReader& reader, const TableHeader& header)
 {
     if (header.tag != kCompactTag && header.tag != kFixedTag)
-        throw TableError(messages::kIllegalFile);
+        FailIllegal(reader.Size(), Fault(FaultKind::BadTag).Code(header.tag));
     const bool compact = header.tag == kCompactTag;
     const std::size_t smallest = compact ? kCompactDescriptorMinSize : kFixedDescriptorSize;
     // Refuse a count the remaining bytes cannot hold before allocating for it.
-    if (header.columnCount > reader.Remaining() / smallest)
-        throw TableError(messages::kIllegalFile);
+    const std::size_t fits = reader.Remaining() / smallest;
+    if (header.columnCount > fits)
+        FailIllegal(reader.Size(), Fault(FaultKind::TooManyColumns).Count(header.columnCount).Fits(fits));
 
     std::vector<ColumnDescriptor> columns;
     columns.reserve(header.columnCount);
     for (std::uint32_t i = 0; i < header.columnCount; ++i)
-        columns.push_back(compact ? ReadCompactDescriptor(reader) : ReadFixedDescriptor(reader));
+        columns.push_back(compact ? ReadCompactDescriptor(reader, i) : ReadFixedDescriptor(reader, i));
     return columns;
 }
 
@@ -90,10 +106,11 @@ std::string_view ColumnName(const ColumnDescriptor& column)
     return std::string_view(column.name, length);
 }
 
-void CheckColumnFormat(const ColumnDescriptor& column)
+void CheckColumnFormat(const ColumnDescriptor& column, std::size_t index)
 {
     if (!IsKnownColumnFormat(column.type))
-        throw TableError(messages::kUnknownType);
+        throw TableError(messages::kUnknownType,
+                         Fault(FaultKind::UnknownColumnType).Column(index).Code(column.type).Name(NameForMessage(column)));
 }
 
 TableView::TableView(const unsigned char* data, std::size_t size, std::size_t rowsOffset,
@@ -103,9 +120,9 @@ TableView::TableView(const unsigned char* data, std::size_t size, std::size_t ro
 {
     // Row positions are kept in 32 bits; the loader never reads files of 4 GiB or more.
     if (size > std::numeric_limits<std::uint32_t>::max())
-        throw TableError(messages::kCannotReadFile);
+        throw TableError(messages::kCannotReadFile, Fault(FaultKind::FileTooLarge).FileSize(size));
     if (rowsOffset > size)
-        throw TableError(messages::kIllegalFile);
+        FailIllegal(size, Fault(FaultKind::RowIdCut).Offset(rowsOffset));
     BuildLayout();
     if (m_hasUndecodable) {
         if (m_header.rowCount > 0)
@@ -149,8 +166,9 @@ void TableView::IndexRows(std::size_t rowsOffset, const RowProgress& progress)
     const std::size_t rowCount = m_header.rowCount;
     // Every row needs at least its smallest size: a count that cannot fit is refused
     // before anything is allocated for it.
-    if (rowCount > (m_size - rowsOffset) / m_minRowSize)
-        throw TableError(messages::kIllegalFile);
+    const std::size_t fits = (m_size - rowsOffset) / m_minRowSize;
+    if (rowCount > fits)
+        FailIllegal(m_size, Fault(FaultKind::TooManyRows).Count(rowCount).Fits(fits).Offset(rowsOffset));
 
     const std::uint64_t total = rowCount;
     unsigned lastPercent = std::numeric_limits<unsigned>::max();
@@ -174,37 +192,73 @@ void TableView::IndexRows(std::size_t rowsOffset, const RowProgress& progress)
     const unsigned char* const end = m_data + m_size;
     const unsigned char* p = m_data + rowsOffset;
     for (std::size_t row = 0; row < rowCount; ++row) {
+        const unsigned char* const start = p;
         m_rowOffsets.push_back(static_cast<std::uint32_t>(p - m_data));
         for (const Segment& segment : m_segments) {
             if (segment.fixedBytes > static_cast<std::size_t>(end - p))
-                throw TableError(messages::kIllegalFile);
+                FailInRow(row, start);
             p += segment.fixedBytes;
             if (!segment.endsWithText)
                 break;
             if (kTextLengthSize > static_cast<std::size_t>(end - p))
-                throw TableError(messages::kIllegalFile);
+                FailInRow(row, start);
             const std::size_t length = ByteReader::LoadU16(p);
             p += kTextLengthSize;
             if (length > static_cast<std::size_t>(end - p))
-                throw TableError(messages::kIllegalFile);
+                FailInRow(row, start);
             p += length;
         }
         report(row);
     }
 }
 
+// The end of the row at `start`, each cell checked against the end of the bytes.
+const unsigned char* TableView::CheckedRowEnd(std::size_t row, const unsigned char* start) const
+{
+    const std::size_t size = m_size;
+    ByteReader reader(m_data, size);
+    reader.Skip(static_cast<std::size_t>(start - m_data));
+    if (!reader.CanRead(kRowIdSize))
+        FailIllegal(size, Fault(FaultKind::RowIdCut).Row(row).Offset(reader.Offset()));
+    reader.Skip(kRowIdSize);
+    for (std::size_t column = 0; column < m_columns.size(); ++column) {
+        const std::int32_t type = m_columns[column].type;
+        const std::size_t at = reader.Offset();
+        if (!IsDecodableCellType(type))
+            throw TableError(messages::kUnknownType, Fault(FaultKind::UndecodableCell)
+                                                         .Row(row)
+                                                         .Column(column)
+                                                         .Offset(at)
+                                                         .FileSize(size)
+                                                         .Code(type)
+                                                         .Name(NameForMessage(m_columns[column])));
+        if (type != ColumnTypeText) {
+            if (!reader.CanRead(kValueSize))
+                FailIllegal(size, Fault(FaultKind::CellPastEnd).Row(row).Column(column).Offset(at));
+            reader.Skip(kValueSize);
+            continue;
+        }
+        if (!reader.CanRead(kTextLengthSize))
+            FailIllegal(size, Fault(FaultKind::TextLengthPastEnd).Row(row).Column(column).Offset(at));
+        const std::size_t length = reader.ReadU16();
+        if (!reader.CanRead(length))
+            FailIllegal(size, Fault(FaultKind::TextPastEnd).Row(row).Column(column).Offset(at).Count(length));
+        reader.Skip(length);
+    }
+    return m_data + reader.Offset();
+}
+
+void TableView::FailInRow(std::size_t row, const unsigned char* start) const
+{
+    CheckedRowEnd(row, start);
+    FailIllegal(m_size, Fault(FaultKind::Unspecified).Row(row));  // not reached: the walk finds the cut
+}
+
 // Decode the first row cell by cell up to the cell that cannot be decoded, so that a
 // row cut short before it is still reported as such.
 void TableView::FailAtUndecodableCell(std::size_t rowsOffset) const
 {
-    ByteReader reader(m_data, m_size);
-    reader.Skip(rowsOffset);
-    reader.Skip(kRowIdSize);
-    for (const ColumnDescriptor& column : m_columns) {
-        if (!IsDecodableCellType(column.type))
-            throw TableError(messages::kUnknownType);
-        reader.Skip(column.type == ColumnTypeText ? reader.ReadU16() : kValueSize);
-    }
+    CheckedRowEnd(0, m_data + rowsOffset);
 }
 
 const unsigned char* TableView::RowStart(std::size_t row) const
@@ -244,12 +298,15 @@ CellBytes TableView::Cell(std::size_t row, std::size_t column) const
 
 std::string TableView::CellText(std::size_t row, std::size_t column) const
 {
+    CellTextBuffer buffer;
+    return std::string(CellTextOf(Cell(row, column), buffer));
+}
+
+std::size_t TableView::CellOffset(std::size_t row, std::size_t column) const
+{
     const CellBytes cell = Cell(row, column);
-    if (cell.type == ColumnTypeText)
-        return std::string(reinterpret_cast<const char*>(cell.data), cell.size);
-    if (IsNumberType(cell.type))
-        return UnsignedText(ByteReader::LoadU32(cell.data));
-    return RealText(LoadReal(cell.data));
+    const std::size_t start = static_cast<std::size_t>(cell.data - m_data);
+    return cell.type == ColumnTypeText ? start - kTextLengthSize : start;
 }
 
 TableView DecodeTable(const unsigned char* data, std::size_t size, const RowProgress& progress)
@@ -257,7 +314,7 @@ TableView DecodeTable(const unsigned char* data, std::size_t size, const RowProg
     ByteReader reader(data, size);
     const TableHeader header = DecodeHeader(reader);
     std::vector<ColumnDescriptor> columns = DecodeColumnDescriptors(reader, header);
-    for (const ColumnDescriptor& column : columns)
-        CheckColumnFormat(column);
+    for (std::size_t k = 0; k < columns.size(); ++k)
+        CheckColumnFormat(columns[k], k);
     return TableView(data, size, reader.Offset(), header, std::move(columns), progress);
 }

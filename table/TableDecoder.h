@@ -12,9 +12,10 @@
 #include <vector>
 
 #include "ByteReader.h"
+#include "CellText.h"
 #include "TableFormat.h"
 
-// Throw "非法文件!" for a bad first byte or a header cut short.
+// Throw "非法文件!" for a bad first byte or a header cut short (an empty file included).
 TableHeader DecodeHeader(ByteReader& reader);
 
 // Throw "非法文件!" for a bad tag, a name longer than 64 bytes, or descriptors that run
@@ -24,15 +25,9 @@ std::vector<ColumnDescriptor> DecodeColumnDescriptors(ByteReader& reader, const 
 // The column's name: the bytes before the first zero byte, at most 64.
 std::string_view ColumnName(const ColumnDescriptor& column);
 
-// Throw "未知数据类型" for the first column whose code no grid format exists for (outside 1..6).
-void CheckColumnFormat(const ColumnDescriptor& column);
-
-// One cell's bytes as stored: for a text cell the text itself, otherwise the four value bytes.
-struct CellBytes {
-    std::int32_t type;
-    const unsigned char* data;
-    std::size_t size;
-};
+// Throw "未知数据类型" for a column whose code no grid format exists for (outside 1..6);
+// `index` is the column's place, for the message's detail.
+void CheckColumnFormat(const ColumnDescriptor& column, std::size_t index);
 
 // Called with the whole per cent of rows done, each time it changes.
 using RowProgress = std::function<void(unsigned percent)>;
@@ -56,8 +51,11 @@ public:
     std::uint32_t RowId(std::size_t row) const;
     CellBytes Cell(std::size_t row, std::size_t column) const;
 
-    // The cell's text as the grid shows it, UTF-8 (a text cell's bytes as stored).
+    // The cell's text as the grid shows it (a text cell's bytes as stored).
     std::string CellText(std::size_t row, std::size_t column) const;
+    // Where the cell's bytes start in the file (a text cell's length bytes).
+    std::size_t CellOffset(std::size_t row, std::size_t column) const;
+    std::size_t RowOffset(std::size_t row) const { return static_cast<std::size_t>(RowStart(row) - m_data); }
 
     // Calls visit(column, CellBytes) for each cell of the row in column order: the cheap way
     // to read whole rows, where Cell() walks from the row's start for every cell after a text.
@@ -88,6 +86,8 @@ private:
     void BuildLayout();
     void IndexRows(std::size_t rowsOffset, const RowProgress& progress);
     void FailAtUndecodableCell(std::size_t rowsOffset) const;
+    [[noreturn]] void FailInRow(std::size_t row, const unsigned char* start) const;
+    const unsigned char* CheckedRowEnd(std::size_t row, const unsigned char* start) const;
     const unsigned char* RowStart(std::size_t row) const;
 
     const unsigned char* m_data = nullptr;

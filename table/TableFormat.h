@@ -39,7 +39,10 @@ struct ColumnDescriptor {
 static_assert(sizeof(ColumnDescriptor) == kFixedDescriptorSize, "descriptor must be 68 bytes");
 
 // Codes accepted when a column's grid format is chosen, and when a cell is decoded.
-inline bool IsKnownColumnFormat(std::int32_t type) { return type >= 1 && type <= 6; }
-inline bool IsDecodableCellType(std::int32_t type) { return type >= 1 && type <= 5; }
-inline bool IsNumberType(std::int32_t type) { return type == 2 || type == 3; }
-inline bool IsRealType(std::int32_t type) { return type >= 4 && type <= 6; }
+inline bool IsKnownColumnFormat(std::int32_t type)
+{
+    return type >= ColumnTypeText && type <= ColumnTypeRealUndecodable;
+}
+inline bool IsDecodableCellType(std::int32_t type) { return type >= ColumnTypeText && type <= ColumnTypeRealAlt; }
+inline bool IsNumberType(std::int32_t type) { return type == ColumnTypeNumber || type == ColumnTypeNumberAlt; }
+inline bool IsRealType(std::int32_t type) { return type >= ColumnTypeReal && type <= ColumnTypeRealUndecodable; }

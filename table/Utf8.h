@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 constexpr char32_t kReplacementCharacter = 0xFFFD;
 
@@ -45,4 +46,36 @@ inline bool IsValidUtf8(const unsigned char* text, std::size_t size)
             return false;
     }
     return true;
+}
+
+// Appends the UTF-8 form of `code` (a valid code point).
+inline void AppendUtf8(char32_t code, std::string& out)
+{
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+// The text as valid UTF-8: each byte that starts no valid sequence becomes U+FFFD.
+inline std::string RepairUtf8(const unsigned char* text, std::size_t size)
+{
+    if (IsValidUtf8(text, size))
+        return std::string(reinterpret_cast<const char*>(text), size);
+    std::string out;
+    out.reserve(size + size / 2);
+    for (std::size_t i = 0; i < size;)
+        AppendUtf8(NextCodePoint(text, size, i), out);
+    return out;
 }

@@ -1,6 +1,7 @@
 // Column names as labels: whatever the bytes, the label shows the name, never an empty text.
 #include <gtest/gtest.h>
 
+#include "DisplayText.h"
 #include "TableGridModel.h"
 
 namespace {

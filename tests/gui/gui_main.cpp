@@ -5,10 +5,10 @@
 #include <string>
 
 #include <wx/app.h>
-#include <wx/init.h>
 
 #include "DialogExpectations.h"
-#include "QRBEditor.h"
+#include "DialogGuard.h"
+#include "ViewerStartup.h"
 
 namespace {
 
@@ -27,22 +27,16 @@ int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
     wxSetAssertHandler(FailOnToolkitAssertion);
-    wxApp::SetInstance(new QRBEditor());
-    if (!wxEntryStart(argc, argv)) {
-        fprintf(stderr, "cannot initialise the toolkit (is there a display?)\n");
+    if (!StartViewer(argc, argv))
         return 1;
-    }
-    if (!wxTheApp->CallOnInit()) {
-        fprintf(stderr, "the application did not start\n");
-        wxEntryCleanup();
-        return 1;
-    }
     int result;
     {
-        UnexpectedDialogGuard guard;
+        // Behind every wxTEST_DIALOG: a dialog that no test expected fails the test.
+        const UnexpectedDialogGuard guard([](const std::string& what) {
+            ADD_FAILURE() << "a dialog was shown that no test expected: " << what;
+        });
         result = RUN_ALL_TESTS();
     }
-    wxTheApp->OnExit();
-    wxEntryCleanup();
+    StopViewer();
     return result;
 }

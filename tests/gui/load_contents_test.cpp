@@ -138,7 +138,7 @@ TEST_P(LoadContents, GridShowsTheTable)
     for (size_t row = 1; row <= expected.cells.size(); ++row)
         rowNumbers.push_back(std::to_string(row));
     EXPECT_EQ(RowLabels(), rowNumbers);
-    EXPECT_EQ(Utf8(m_status->Current(2)), expected.dimensions);
+    EXPECT_EQ(Utf8(m_status.Current(2)), expected.dimensions);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, LoadContents, testing::ValuesIn(Cases()),
@@ -155,7 +155,7 @@ TEST_F(Reload, SecondTableReplacesTheFirst)
     EXPECT_EQ(ColumnFormats(), (Texts{"number", kFloat, "text"}));
     EXPECT_EQ(Cells(), (Cells2D{{"9", "2.000000", "b"}}));
     EXPECT_EQ(RowLabels(), (Texts{"1"}));
-    EXPECT_EQ(Utf8(m_status->Current(1)), "second.ext");
+    EXPECT_EQ(Utf8(m_status.Current(1)), "second.ext");
 }
 
 TEST_F(Reload, SameFileIsReadAgain)
@@ -167,7 +167,7 @@ TEST_F(Reload, SameFileIsReadAgain)
 
     EXPECT_EQ(ColumnLabels(), (Texts{"_nRow", "B"}));
     EXPECT_EQ(Cells(), (Cells2D{{"2", "new"}, {"3", "rows"}}));
-    EXPECT_EQ(Utf8(m_status->Current(2)), "2 * 1");
+    EXPECT_EQ(Utf8(m_status.Current(2)), "2 * 1");
 }
 
 TEST_F(Reload, EditIsLostAtTheNextLoad)

@@ -142,7 +142,7 @@ TEST_P(LoadFailure, ErrorBoxThenEmptyGrid)
         GTEST_SKIP() << "running as root: permission bits do not stop reading";
 
     Load(Write("good.qrb", m_good));
-    m_status->ClearWrites();
+    m_status.ClearWrites();
     const std::string path = bad.make(m_folder);
     {
         FifoWatchdog watchdog(path);
@@ -155,13 +155,13 @@ TEST_P(LoadFailure, ErrorBoxThenEmptyGrid)
     EXPECT_FALSE(Reader().IsFileOpen());
     EXPECT_EQ(OpenDescriptorsOn(path), 0);
     if (*bad.stopsIn == '\0') {
-        EXPECT_TRUE(m_status->Writes().empty());
-        EXPECT_EQ(Utf8(m_status->Current(0)), "读取文件完成!");
-        EXPECT_EQ(Utf8(m_status->Current(1)), "good.qrb");
-        EXPECT_EQ(Utf8(m_status->Current(2)), "1 * 1");
+        EXPECT_TRUE(m_status.Writes().empty());
+        EXPECT_EQ(Utf8(m_status.Current(0)), "读取文件完成!");
+        EXPECT_EQ(Utf8(m_status.Current(1)), "good.qrb");
+        EXPECT_EQ(Utf8(m_status.Current(2)), "1 * 1");
     } else {
-        EXPECT_EQ(Utf8(m_status->Current(0)), "工作中...");
-        EXPECT_EQ(Utf8(m_status->Current(1)), bad.stopsIn);
+        EXPECT_EQ(Utf8(m_status.Current(0)), "工作中...");
+        EXPECT_EQ(Utf8(m_status.Current(1)), bad.stopsIn);
     }
 
     Load(m_folder.Path("good.qrb"));

@@ -9,7 +9,7 @@
 
 namespace {
 
-using StatusWrite = RecordingStatusBar::Write;
+using StatusWrite = LoadRecorder::Write;
 using Texts = std::vector<std::string>;
 
 // A table of the given shape whose columns cycle through the type codes 1 to 5.
@@ -37,7 +37,7 @@ class LoadStatus : public ViewerTest {};
 TEST_F(LoadStatus, FourRowLoadWritesEveryStepInOrder)
 {
     const std::string path = Write("four.qrb", TableOfShape(4, 3));
-    m_status->ClearWrites();
+    m_status.ClearWrites();
     Load(path);
 
     const std::vector<StatusWrite> expected = {
@@ -46,7 +46,7 @@ TEST_F(LoadStatus, FourRowLoadWritesEveryStepInOrder)
         {1, "正在匹配标签..."}, {1, "正在调整表格..."}, {2, "0%"},              {2, "50%"},
         {0, "读取文件完成!"},   {1, "four.qrb"},        {2, "4 * 3"},
     };
-    EXPECT_EQ(m_status->Writes(), expected);
+    EXPECT_EQ(m_status.Writes(), expected);
 }
 
 struct Shape {
@@ -68,7 +68,7 @@ TEST_P(LoadShape, PercentagesAndDimensions)
 {
     const auto [rows, columns] = GetParam();
     const std::string path = Write("shape.qrb", TableOfShape(rows, columns));
-    m_status->ClearWrites();
+    m_status.ClearWrites();
     Load(path);
 
     Texts expected;
@@ -78,9 +78,9 @@ TEST_P(LoadShape, PercentagesAndDimensions)
             expected.push_back(percent);
     }
     expected.insert(expected.end(), {"0%", "50%", std::to_string(rows) + " * " + std::to_string(columns)});
-    EXPECT_EQ(m_status->WritesTo(2), expected);
-    EXPECT_EQ(m_status->WritesTo(0), (Texts{"工作中...", "读取文件完成!"}));
-    EXPECT_EQ(Utf8(m_status->Current(1)), "shape.qrb");
+    EXPECT_EQ(m_status.WritesTo(2), expected);
+    EXPECT_EQ(m_status.WritesTo(0), (Texts{"工作中...", "读取文件完成!"}));
+    EXPECT_EQ(Utf8(m_status.Current(1)), "shape.qrb");
     EXPECT_EQ(Grid().GetNumberRows(), static_cast<int>(rows));
     EXPECT_EQ(Grid().GetNumberCols(), static_cast<int>(columns) + 1);
 }
@@ -98,9 +98,9 @@ TEST_F(LoadStatus, MissingCatalogueIsAWarningAndTheLoadCompletes)
     const std::string path = Write("plain.qrb", TableOfShape(2, 2));
     wxTEST_DIALOG(Load(path), ExpectMessageBox("警告", wxOK | wxICON_EXCLAMATION, "无法读取uistring.xml!"));
 
-    EXPECT_EQ(Utf8(m_status->Current(0)), "读取文件完成!");
-    EXPECT_EQ(Utf8(m_status->Current(1)), "plain.qrb");
-    EXPECT_EQ(Utf8(m_status->Current(2)), "2 * 2");
+    EXPECT_EQ(Utf8(m_status.Current(0)), "读取文件完成!");
+    EXPECT_EQ(Utf8(m_status.Current(1)), "plain.qrb");
+    EXPECT_EQ(Utf8(m_status.Current(2)), "2 * 2");
     EXPECT_EQ(Grid().GetNumberRows(), 2);
     EXPECT_EQ(Grid().GetNumberCols(), 3);
 }

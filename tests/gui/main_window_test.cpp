@@ -246,9 +246,9 @@ class DisabledCommand : public ViewerTest, public testing::WithParamInterface<in
 TEST_P(DisabledCommand, ChangesNothing)
 {
     Load(Write("t.qrb", TableBytes::Compact().Column("ID", 2).Row(1).U32(7)));
-    m_status->ClearWrites();
+    m_status.ClearWrites();
     SendCommand(GetParam());
-    EXPECT_TRUE(m_status->Writes().empty());
+    EXPECT_TRUE(m_status.Writes().empty());
     EXPECT_EQ(Cells(), (std::vector<std::vector<std::string>>{{"1", "7"}}));
     EXPECT_TRUE(Reader().IsFileOpen());
 }

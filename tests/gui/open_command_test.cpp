@@ -24,22 +24,22 @@ TEST_P(OpenCommand, LoadsTheFileChosenInTheOpenDialog)
 
     EXPECT_EQ(choice.ShownDialog(), Frame().m_openDialog);
     EXPECT_EQ(Cells(), (Cells2D{{"1", "7"}, {"2", "8"}}));
-    EXPECT_EQ(Utf8(m_status->Current(1)), "chosen.qrb");
-    EXPECT_EQ(Utf8(m_status->Current(2)), "2 * 1");
+    EXPECT_EQ(Utf8(m_status.Current(1)), "chosen.qrb");
+    EXPECT_EQ(Utf8(m_status.Current(2)), "2 * 1");
 }
 
 TEST_P(OpenCommand, CancellingTheDialogChangesNothing)
 {
     const std::string path = Write("kept.qrb", kSmallTable);
     Load(path);
-    m_status->ClearWrites();
+    m_status.ClearWrites();
     const std::string other = Write("other.qrb", TableBytes::Compact().Column("X", 1).Row(9).Text("no"));
 
     wxTEST_DIALOG(SendCommand(GetParam()), ExpectFileChoice(other, wxID_CANCEL));
 
-    EXPECT_TRUE(m_status->Writes().empty());
+    EXPECT_TRUE(m_status.Writes().empty());
     EXPECT_EQ(Cells(), (Cells2D{{"1", "7"}, {"2", "8"}}));
-    EXPECT_EQ(Utf8(m_status->Current(1)), "kept.qrb");
+    EXPECT_EQ(Utf8(m_status.Current(1)), "kept.qrb");
     EXPECT_EQ(OpenDescriptorsOn(path), 1);
 }
 
@@ -50,7 +50,7 @@ class OpenCommandFailure : public ViewerTest {};
 TEST_F(OpenCommandFailure, FileRemovedAfterTheDialogIsReportedMissing)
 {
     Load(Write("first.qrb", kSmallTable));
-    m_status->ClearWrites();
+    m_status.ClearWrites();
     const std::string path = Write("vanishing.qrb", kSmallTable);
 
     wxTEST_DIALOG(SendCommand(ID_MENUITEMOPEN),
@@ -59,8 +59,8 @@ TEST_F(OpenCommandFailure, FileRemovedAfterTheDialogIsReportedMissing)
 
     EXPECT_EQ(Grid().GetNumberRows(), 0);
     EXPECT_EQ(Grid().GetNumberCols(), 0);
-    EXPECT_TRUE(m_status->Writes().empty());
-    EXPECT_EQ(Utf8(m_status->Current(1)), "first.qrb");
+    EXPECT_TRUE(m_status.Writes().empty());
+    EXPECT_EQ(Utf8(m_status.Current(1)), "first.qrb");
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ TEST_F(RowNaming, RowsGetTheTextOfTheirIdentifier)
         m_folder.WriteText("uistring.xml", c.catalogue);
         Load(Write("named.ext", IdTable(c.ids)));
         EXPECT_EQ(RowLabels(), c.labels) << c.what;
-        EXPECT_EQ(Utf8(m_status->Current(0)), "读取文件完成!") << c.what;
+        EXPECT_EQ(Utf8(m_status.Current(0)), "读取文件完成!") << c.what;
     }
 }
 
@@ -91,7 +91,7 @@ TEST_F(RowNaming, ATableWithoutNameIdKeepsNumbersAndWritesNoProgress)
     table.Column("ID", ColumnTypeNumber).Row(1).U32(1).Row(2).U32(1);
     Load(Write("plain.ext", table));
     EXPECT_EQ(RowLabels(), (Labels{"1", "2"}));
-    EXPECT_EQ(m_status->WritesTo(2), (std::vector<std::string>{"0%", "50%", "0%", "50%", "2 * 1"}));
+    EXPECT_EQ(m_status.WritesTo(2), (std::vector<std::string>{"0%", "50%", "0%", "50%", "2 * 1"}));
 }
 
 TEST_F(RowNaming, ProgressOfTwoHundredRowsRunsFromZeroToNinetyNine)
@@ -105,7 +105,7 @@ TEST_F(RowNaming, ProgressOfTwoHundredRowsRunsFromZeroToNinetyNine)
     std::vector<std::string> expected = percents;
     expected.insert(expected.end(), percents.begin(), percents.end());
     expected.insert(expected.end(), {"0%", "50%", "200 * 2"});
-    EXPECT_EQ(m_status->WritesTo(2), expected);
+    EXPECT_EQ(m_status.WritesTo(2), expected);
 }
 
 TEST_F(RowNaming, AMissingOrMalformedCatalogueIsAWarningAndTheTableStillLoads)
@@ -133,15 +133,15 @@ TEST_F(RowNaming, AMissingOrMalformedCatalogueIsAWarningAndTheTableStillLoads)
                 m_folder.RemoveCatalogue();
             TableBytes table = TableBytes::Compact();
             table.Column(withNameId ? "_NameID" : "ID", ColumnTypeNumber).Row(1).U32(1).Row(2).U32(2);
-            m_status->ClearWrites();
+            m_status.ClearWrites();
             wxTEST_DIALOG(Load(Write("t.ext", table)), ExpectWarningBox(c.message));
             EXPECT_EQ(RowLabels(), (Labels{"1", "2"})) << c.what;
             EXPECT_EQ(Grid().GetRowLabelSize(), 150) << c.what;
             // Nothing of the failed step shows: field 2 goes from decoding straight to sizing.
-            EXPECT_EQ(m_status->WritesTo(2), (std::vector<std::string>{"0%", "50%", "0%", "50%", "2 * 1"}))
+            EXPECT_EQ(m_status.WritesTo(2), (std::vector<std::string>{"0%", "50%", "0%", "50%", "2 * 1"}))
                 << c.what;
-            EXPECT_EQ(m_status->WritesTo(0), (std::vector<std::string>{"工作中...", "读取文件完成!"})) << c.what;
-            EXPECT_EQ(Utf8(m_status->Current(1)), "t.ext") << c.what;
+            EXPECT_EQ(m_status.WritesTo(0), (std::vector<std::string>{"工作中...", "读取文件完成!"})) << c.what;
+            EXPECT_EQ(Utf8(m_status.Current(1)), "t.ext") << c.what;
         }
     }
 }

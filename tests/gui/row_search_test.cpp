@@ -18,6 +18,7 @@
 #include "MainFrame.h"
 #include "QRBEditor.h"
 #include "RowSearch.h"
+#include "TableGrid.h"
 #include "TableBytes.h"
 #include "TableDecoder.h"
 #include "TableGridModel.h"
@@ -77,13 +78,13 @@ TEST(RowSearchLabels, NumbersMatchOnlyTheirCanonicalText)
 {
     const auto bytes = NamedTable(20);
     TableGridModel model(DecodeTable(bytes.data(), bytes.size()));
-    std::vector<std::int32_t> nameOfRow(20, -1);
-    nameOfRow[3] = 0;
-    nameOfRow[7] = 1;
-    RowNames names;
-    names.Add("铁矿石");
-    names.Add("");
-    model.SetRowNames(nameOfRow, names);
+    RowNaming naming;
+    naming.nameOfRow.assign(20, -1);
+    naming.nameOfRow[3] = 0;
+    naming.nameOfRow[7] = 1;
+    naming.names.Add("铁矿石");
+    naming.names.Add("");
+    model.SetRowNames(naming);
 
     struct {
         const wchar_t* text;

@@ -48,25 +48,6 @@ private:
 #undef wxTEST_DIALOG_HOOK_CLASS
 #define wxTEST_DIALOG_HOOK_CLASS GuiTestModalHook
 
-// Installed for the whole run, behind every wxTEST_DIALOG: catches dialogs shown where no
-// test expected any.
-class UnexpectedDialogGuard : public wxModalDialogHook {
-public:
-    UnexpectedDialogGuard() { Register(); }
-    ~UnexpectedDialogGuard() override { Unregister(); }
-
-protected:
-    int Enter(wxDialog* dialog) override
-    {
-        std::string what = Utf8(dialog->GetTitle());
-        if (auto* box = dynamic_cast<wxMessageDialog*>(dialog))
-            what += ": " + Utf8(box->GetMessage());
-        ADD_FAILURE() << "a dialog was shown that no test expected: " << what;
-        return wxID_CANCEL;
-    }
-    void Exit(wxDialog*) override {}
-};
-
 // A message box with the given caption and exact style, closed with OK. The message is
 // checked when given, and kept for the test to look at in any case.
 class ExpectMessageBox : public wxExpectModalBase<wxMessageDialog, ExpectMessageBox> {

@@ -1,6 +1,5 @@
-// Access to the running viewer for GUI tests: its main window, loader and grid, the commands
-// as a person gives them, and a fixture that works in a folder of its own with the status
-// bar recorded.
+// Access to the running viewer for GUI tests: the commands as a person gives them, and a
+// fixture that works in a folder of its own with what each load reports recorded.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,26 +16,14 @@
 #include "DialogExpectations.h"
 #include "FileReader.h"
 #include "Identifiers.h"
+#include "LoadRecorder.h"
 #include "MainFrame.h"
+#include "ProcessMemory.h"
 #include "QRBEditor.h"
 #include "ScratchFolder.h"
-#include "StatusRecorder.h"
 #include "TableBytes.h"
-
-inline MainFrame& Frame()
-{
-    return *static_cast<QRBEditor*>(wxTheApp)->m_mainFrame;
-}
-
-inline FileReader& Reader()
-{
-    return *static_cast<QRBEditor*>(wxTheApp)->m_fileReader;
-}
-
-inline wxGrid& Grid()
-{
-    return *Frame().m_gridExt;
-}
+#include "TableGrid.h"
+#include "ViewerStartup.h"
 
 // A menu or tool command, as the toolkit delivers it to the main window.
 inline void SendCommand(int id)
@@ -65,17 +52,7 @@ inline int OpenDescriptorsOn(const std::string& path)
 // The resident memory of this process in KiB.
 inline long ResidentKiB()
 {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            long kib = 0;
-            status >> kib;
-            return kib;
-        }
-        status.ignore(4096, '\n');
-    }
-    return -1;
+    return static_cast<long>(ProcessMemory("VmRSS") / 1024);
 }
 
 // Whether any viewer test has run in this process yet (the start state is only seen before).
@@ -140,5 +117,5 @@ protected:
     }
 
     ScratchFolder m_folder;
-    StatusRecorder m_status{Frame()};
+    LoadRecorder m_status{Reader(), Frame(), Frame().GetStatusBar()};
 };

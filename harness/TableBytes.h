@@ -1,9 +1,11 @@
-// Builds the bytes of a table file for tests: a header of either layout, descriptors and rows,
-// all little-endian, plus raw bytes anywhere so that malformed files can be made as easily.
+// Builds the bytes of a table file for tests, the benchmark and the sample data: a header of
+// either layout, descriptors and rows, all little-endian, plus raw bytes anywhere so that
+// malformed files can be made as easily. Large tables are streamed out with Flush.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <optional>
@@ -104,6 +106,41 @@ public:
     // Header, then everything written since, in order.
     std::vector<unsigned char> Bytes() const
     {
+        std::vector<unsigned char> bytes = HeaderBytes();
+        bytes.insert(bytes.end(), m_body.begin(), m_body.end());
+        return bytes;
+    }
+
+    // Bytes built so far, for streaming a large table.
+    std::size_t Pending() const { return m_body.size(); }
+
+    // Appends what was built since the last flush to `file` (the header first, on the first
+    // flush: its counts must be set by then) and forgets it. Returns the bytes written, or 0
+    // on a write error.
+    std::size_t Flush(std::FILE* file)
+    {
+        std::size_t written = 0;
+        if (!m_headerWritten) {
+            const std::vector<unsigned char> header = HeaderBytes();
+            if (std::fwrite(header.data(), 1, header.size(), file) != header.size())
+                return 0;
+            written += header.size();
+            m_headerWritten = true;
+        }
+        if (!m_body.empty() && std::fwrite(m_body.data(), 1, m_body.size(), file) != m_body.size())
+            return 0;
+        written += m_body.size();
+        m_body.clear();
+        return written;
+    }
+
+private:
+    static constexpr std::size_t kNameField = 64;
+
+    explicit TableBytes(bool fixed) : m_fixed(fixed) {}
+
+    std::vector<unsigned char> HeaderBytes() const
+    {
         TableBytes header(m_fixed);
         header.U32(m_tag.value_or(m_fixed ? 81u : 0u));
         const std::uint32_t columns = m_columnCount.value_or(m_columns);
@@ -112,16 +149,8 @@ public:
         else
             header.U16(static_cast<std::uint16_t>(columns));
         header.U32(m_rowCount.value_or(m_rows));
-
-        std::vector<unsigned char> bytes = header.m_body;
-        bytes.insert(bytes.end(), m_body.begin(), m_body.end());
-        return bytes;
+        return header.m_body;
     }
-
-private:
-    static constexpr std::size_t kNameField = 64;
-
-    explicit TableBytes(bool fixed) : m_fixed(fixed) {}
 
     bool m_fixed;
     std::optional<std::uint32_t> m_tag;
@@ -130,4 +159,5 @@ private:
     std::uint32_t m_columns = 0;
     std::uint32_t m_rows = 0;
     std::vector<unsigned char> m_body;
+    bool m_headerWritten = false;
 };

@@ -1,4 +1,4 @@
-// What the benchmark learns from /proc: this process's resident memory and the machine it runs on.
+// What a process learns from /proc: its resident memory, and the machine it runs on.
 #pragma once
 
 #include <cstdint>

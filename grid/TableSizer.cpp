@@ -1,5 +1,5 @@
 // Fitting column widths and row heights to a table's contents without measuring every cell.
-#include "GridSizing.h"
+#include "TableSizer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +11,7 @@
 #include <wx/dcclient.h>
 
 #include "CellText.h"
+#include "DisplayText.h"
 #include "TableGrid.h"
 #include "TableGridModel.h"
 #include "TextMetrics.h"
@@ -78,12 +79,13 @@ public:
         if (m_type == ColumnTypeText)
             return AddText(metrics, row, cell.data, cell.size);
         if (!m_tabularDigits) {
-            const std::string text = Text(cell);
+            CellTextBuffer buffer;
+            const std::string_view text = CellTextOf(cell, buffer);
             AddText(metrics, row, reinterpret_cast<const unsigned char*>(text.data()), text.size());
             return numberHeight;
         }
         if (IsNumberType(m_type)) {
-            m_largest = std::max(m_largest, ByteReader::LoadU32(cell.data));
+            m_largest = std::max(m_largest, LoadUnsigned(cell.data));
             return numberHeight;
         }
         // With digits of one advance, a real column's widest text is that of the largest
@@ -135,11 +137,6 @@ private:
         return exact.y;
     }
 
-    std::string Text(const CellBytes& cell) const
-    {
-        return IsNumberType(m_type) ? UnsignedText(ByteReader::LoadU32(cell.data)) : RealText(LoadReal(cell.data));
-    }
-
     std::int32_t m_type;
     bool m_tabularDigits;
     WidestCandidates m_candidates;
@@ -154,12 +151,12 @@ private:
 int LabelHeight(TextMetrics& metrics, std::string_view name)
 {
     const TextEstimate estimate = EstimateText(metrics, reinterpret_cast<const unsigned char*>(name.data()), name.size());
-    return estimate.exactOnly ? metrics.Measure(TextFromUtf8(name.data(), name.size())).y : estimate.height;
+    return estimate.exactOnly ? metrics.Measure(TextFromUtf8(name)).y : estimate.height;
 }
 
 }  // namespace
 
-TableSizer::TableSizer(wxGrid& grid, TableGridModel& model) : m_grid(grid), m_model(model) {}
+TableSizer::TableSizer(TableGrid& grid, TableGridModel& model) : m_grid(grid), m_model(model) {}
 
 void TableSizer::MeasureCells()
 {
@@ -211,12 +208,7 @@ void TableSizer::SizeColumns()
         widths[col] = cellWidth == 0 ? labelWidth : std::max(cellWidth + margin, labelWidth);
         m_grid.SetColMinimalWidth(col, widths[col]);
     }
-    if (auto* tableGrid = dynamic_cast<TableGrid*>(&m_grid)) {
-        tableGrid->SetColumnWidths(widths);
-        return;
-    }
-    for (int col = 0; col < m_grid.GetNumberCols(); ++col)
-        m_grid.SetColSize(col, widths[col]);
+    m_grid.SetColumnWidths(widths);
 }
 
 void TableSizer::SizeRows()
@@ -245,12 +237,7 @@ void TableSizer::SizeRows()
         if (heights[row] != common)
             others.emplace_back(row, heights[row]);
     }
-    if (auto* tableGrid = dynamic_cast<TableGrid*>(&m_grid)) {
-        tableGrid->SetRowHeights(common, others);
-    } else {
-        for (int row = 0; row < rowCount; ++row)
-            m_grid.SetRowSize(row, heights[row]);
-    }
+    m_grid.SetRowHeights(common, others);
     for (int row = 0; row < rowCount; ++row)
         m_grid.SetRowMinimalHeight(row, heights[row]);
 }

@@ -6,13 +6,12 @@
 
 #include <vector>
 
-#include <wx/grid.h>
-
+class TableGrid;
 class TableGridModel;
 
 class TableSizer {
 public:
-    TableSizer(wxGrid& grid, TableGridModel& model);
+    TableSizer(TableGrid& grid, TableGridModel& model);
 
     // Measures every cell's text (for columns and rows); needs no row names.
     void MeasureCells();
@@ -24,7 +23,7 @@ public:
 private:
     bool m_measured = false;
 
-    wxGrid& m_grid;
+    TableGrid& m_grid;
     TableGridModel& m_model;
     std::vector<int> m_cellWidths;   // widest cell text per grid column
     std::vector<int> m_cellHeights;  // tallest cell text per row

@@ -1,7 +1,11 @@
-// The search command: moves the grid's cursor to the row whose label is the typed text.
-#include "../table/TableGridModel.h"
+// The search command of the main window: moves the grid's cursor to the row whose label is the
+// typed text.
+#include "FileReader.h"
 #include "MainFrame.h"
+#include "QRBEditor.h"
 #include "RowSearch.h"
+#include "TableGrid.h"
+#include "TableGridModel.h"
 
 void MainFrame::OnSearch(wxCommandEvent&)
 {
@@ -12,9 +16,10 @@ void MainFrame::OnSearch(wxCommandEvent&)
     const wxString text = m_textCtrlSearch->GetLineText(0);
 
     std::optional<int> found;
-    if (auto* model = dynamic_cast<TableGridModel*>(m_gridExt->GetTable())) {
+    if (const TableGridModel* model = m_app->m_fileReader->Model()) {
         found = FindRowByLabel(cursorRow, rowCount, TableGridModel::LabelMatcher(*model, text));
     } else {
+        // Before the first table: the grid's own single empty row.
         found = FindRowByLabel(cursorRow, rowCount,
                                [this, &text](int row) { return m_gridExt->GetRowLabelValue(row) == text; });
     }

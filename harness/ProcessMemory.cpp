@@ -1,5 +1,5 @@
 // Reading /proc.
-#include "Machine.h"
+#include "ProcessMemory.h"
 
 #include <unistd.h>
 

@@ -10,6 +10,7 @@
 
 #include "InputGenerator.h"
 #include "SampleText.h"
+#include "TableBytes.h"
 
 namespace {
 
@@ -101,85 +102,50 @@ std::vector<Column> PlanColumns(std::uint32_t columns)
     return plan;
 }
 
-class Bytes {
-public:
-    void U8(std::uint8_t v) { m_data.push_back(static_cast<char>(v)); }
-    void U16(std::uint16_t v)
-    {
-        U8(static_cast<std::uint8_t>(v));
-        U8(static_cast<std::uint8_t>(v >> 8));
-    }
-    void U32(std::uint32_t v)
-    {
-        U16(static_cast<std::uint16_t>(v));
-        U16(static_cast<std::uint16_t>(v >> 16));
-    }
-    void Real(float value)
-    {
-        std::uint32_t bits;
-        std::memcpy(&bits, &value, sizeof(bits));
-        U32(bits);
-    }
-    void Text(const std::string& text)
-    {
-        U16(static_cast<std::uint16_t>(text.size()));
-        m_data += text;
-    }
-    void Raw(const std::string& bytes) { m_data += bytes; }
-
-    std::string& Data() { return m_data; }
-
-private:
-    std::string m_data;
-};
-
-void WriteHeader(Bytes& out, const TableShape& shape, const std::vector<Column>& plan)
+TableBytes StartTable(const TableShape& shape, const std::vector<Column>& plan)
 {
-    out.U32(shape.fixedLayout ? 81 : 0);
-    if (shape.fixedLayout)
-        out.U32(shape.columns);
-    else
-        out.U16(static_cast<std::uint16_t>(shape.columns));
-    out.U32(shape.rows);
-    for (const Column& column : plan) {
-        if (shape.fixedLayout) {
-            std::string field = column.name;
-            field.resize(64, '\0');
-            out.Raw(field);
-            out.U32(static_cast<std::uint32_t>(column.type));
-            continue;
-        }
-        out.U16(static_cast<std::uint16_t>(column.name.size()));
-        out.Raw(column.name);
-        out.U8(static_cast<std::uint8_t>(column.type));
-    }
+    TableBytes out = shape.fixedLayout ? TableBytes::Fixed() : TableBytes::Compact();
+    out.ColumnCount(shape.columns).RowCount(shape.rows);
+    for (const Column& column : plan)
+        out.Column(column.name, column.type);
+    return out;
 }
 
-void WriteCell(Bytes& out, Kind kind, Random& random)
+void WriteCell(TableBytes& out, Kind kind, Random& random)
 {
     switch (kind) {
     case Kind::Count:
-        return out.U32(random.PerMille(900) ? random.Between(0, 100) : random.Between(101, 99999));
+        out.U32(random.PerMille(900) ? random.Between(0, 100) : random.Between(101, 99999));
+        return;
     case Kind::RefId:
-        return out.U32(random.PerMille(200) ? 0 : random.Between(100000, 999999));
+        out.U32(random.PerMille(200) ? 0 : random.Between(100000, 999999));
+        return;
     case Kind::Flag:
-        return out.U32(random.Between(0, 1));
+        out.U32(random.Between(0, 1));
+        return;
     case Kind::Mask:
-        return out.U32(random.PerMille(20) ? 0xFFFFFFFFu : random.Between(0, 4000000000u));
+        out.U32(random.PerMille(20) ? 0xFFFFFFFFu : random.Between(0, 4000000000u));
+        return;
     case Kind::Rate:
-        return out.Real(static_cast<float>(random.Between(0, 1000)) / 1000.0f);
+        out.Real(static_cast<float>(random.Between(0, 1000)) / 1000.0f);
+        return;
     case Kind::Amount: {
         const float magnitude = std::round(static_cast<float>(random.Unit()) * 10000000.0f) / 100.0f;
-        return out.Real(random.PerMille(30) ? -magnitude / 100.0f : magnitude);
+        out.Real(random.PerMille(30) ? -magnitude / 100.0f : magnitude);
+        return;
     }
     case Kind::Code:
-        return out.Text(random.PerMille(100) ? std::string() : CodeText(random));
+        out.Text(random.PerMille(100) ? std::string() : CodeText(random));
+        return;
     case Kind::Title:
-        return out.Text(random.PerMille(200) ? std::string() : ChineseName(random));
+        out.Text(random.PerMille(200) ? std::string() : ChineseName(random));
+        return;
     case Kind::Desc:
         if (random.PerMille(500))
-            return out.Text({});
-        return out.Text(Description(random, random.PerMille(5) ? static_cast<int>(random.Between(2, 3)) : 1));
+            out.Text({});
+        else
+            out.Text(Description(random, random.PerMille(5) ? static_cast<int>(random.Between(2, 3)) : 1));
+        return;
     case Kind::NameId:
         break;
     }
@@ -225,26 +191,21 @@ TableFile WriteTable(const std::string& folder, const TableShape& shape, const C
         throw std::runtime_error("cannot write " + table.path);
 
     const std::vector<Column> plan = PlanColumns(shape.columns);
-    Bytes out;
-    WriteHeader(out, shape, plan);
+    TableBytes out = StartTable(shape, plan);
     Random random(seed);
     const NameIds nameIds(catalogue, shape.rows);
     for (std::uint32_t row = 0; row < shape.rows; ++row) {
-        out.U32(row * 3 + 10001);
+        out.Row(row * 3 + 10001);
         for (const Column& column : plan) {
             if (column.kind == Kind::NameId)
                 out.U32(nameIds.Of(row, random, table.namedRows));
             else
                 WriteCell(out, column.kind, random);
         }
-        if (out.Data().size() > (1 << 20)) {
-            std::fwrite(out.Data().data(), 1, out.Data().size(), file.get());
-            table.bytes += out.Data().size();
-            out.Data().clear();
-        }
+        if (out.Pending() > (1 << 20))
+            table.bytes += out.Flush(file.get());
     }
-    std::fwrite(out.Data().data(), 1, out.Data().size(), file.get());
-    table.bytes += out.Data().size();
+    table.bytes += out.Flush(file.get());
     if (std::ferror(file.get()))
         throw std::runtime_error("cannot write " + table.path);
     return table;

@@ -1,4 +1,4 @@
-// Loads one table file into the main window's grid and reports each step on its status bar.
+// Loads one table file into the main window's grid and reports each step through a LoadReport.
 #pragma once
 
 #include <future>
@@ -6,20 +6,21 @@
 #include <vector>
 
 #include <wx/file.h>
-#include <wx/grid.h>
 #include <wx/string.h>
 
 #include "Catalogue.h"
 #include "FileBuffer.h"
+#include "LoadReport.h"
 #include "TableFormat.h"
 
-class MainFrame;
+class TableError;
+class TableGrid;
 class TableGridModel;
 
 class FileReader {
 public:
     // Keeps both without owning them; the grid must outlive the reader.
-    FileReader(MainFrame* frame, wxGrid* grid);
+    FileReader(LoadReport* report, TableGrid* grid);
     virtual ~FileReader();
 
     // Load the file at `path` and show `fileName` when done. Failures are shown in a
@@ -34,20 +35,24 @@ public:
     void FillGrid();
     void MatchLabels();
 
-    // What the last load left; for tests and the benchmark.
+    // Where status texts, steps and failures go from now on (tests and the benchmark listen in).
+    void SetReport(LoadReport* report) { m_report = report; }
+    LoadReport* Report() const { return m_report; }
+    // Whether the last load left a file open.
     bool IsFileOpen() const { return m_file && m_file->IsOpened(); }
-    wxFileOffset FileSize() const { return m_fileSize; }
+    // The loaded table, or null.
+    TableGridModel* Model() const { return m_model; }
 
 private:
     void SetStatus(const wxString& text, int field);
-    void ShowColumnFormats(TableGridModel& model);
-    TableGridModel* BuildModel();
+    void StartStep(const wxString& text, LoadReport::Step step);
+    void BuildModel();
     void StartReadingCatalogue();
     Catalogue TakeCatalogue();
-    void SizeColumnsAndRows();
 
-    MainFrame* m_frame;
-    wxGrid* m_grid;
+    LoadReport* m_report;
+    TableGrid* m_grid;
+    TableGridModel* m_model = nullptr;  // owned by the grid
     std::unique_ptr<wxFile> m_file;
     wxString m_fileName;
     wxFileOffset m_fileSize = 0;

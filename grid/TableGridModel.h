@@ -10,28 +10,8 @@
 
 #include <wx/grid.h>
 
+#include "RowNames.h"
 #include "TableDecoder.h"
-
-// Names of rows, kept as UTF-8 in one block: a table can have hundreds of thousands.
-class RowNames {
-public:
-    // Returns the name's index. Text that is not valid UTF-8 is kept as the grid shows it.
-    std::int32_t Add(std::string_view utf8);
-    std::string_view operator[](std::int32_t index) const
-    {
-        const std::size_t begin = index == 0 ? 0 : m_ends[index - 1];
-        return std::string_view(m_bytes).substr(begin, m_ends[index] - begin);
-    }
-    void Reserve(std::size_t names, std::size_t bytes)
-    {
-        m_ends.reserve(names);
-        m_bytes.reserve(bytes);
-    }
-
-private:
-    std::string m_bytes;
-    std::vector<std::size_t> m_ends;
-};
 
 class TableGridModel : public wxGridTableBase {
 public:
@@ -63,11 +43,10 @@ public:
     void SetColumnFormats(wxGrid& grid);
     wxGridCellAttr* GetAttr(int row, int col, wxGridCellAttr::wxAttrKind kind) override;
 
-    // Row naming: `nameOfRow[r]` indexes `names`, or is negative where the row keeps its number.
-    void SetRowNames(std::vector<std::int32_t> nameOfRow, RowNames names);
-    bool IsRowNamed(int row) const { return !m_nameOfRow.empty() && m_nameOfRow[row] >= 0; }
+    void SetRowNames(RowNaming naming);
+    bool IsRowNamed(int row) const { return !m_naming.nameOfRow.empty() && m_naming.nameOfRow[row] >= 0; }
     // A named row's label in UTF-8.
-    std::string_view RowName(int row) const { return m_names[m_nameOfRow[row]]; }
+    std::string_view RowName(int row) const { return m_naming.names[m_naming.nameOfRow[row]]; }
 
     // Whether row's label equals `text` exactly, without making a string for numbered rows.
     class LabelMatcher {
@@ -83,7 +62,6 @@ public:
 
     // The cell's text straight from the file, ignoring edits (used for sizing).
     wxString StoredCellText(int row, int col) const;
-    bool HasEdits() const { return !m_edits.empty(); }
 
 private:
     static std::uint64_t CellKey(int row, int col)
@@ -99,14 +77,5 @@ private:
     wxGridCellAttrPtr m_numberFormat;
     wxGridCellAttrPtr m_floatFormat;
     std::unordered_map<std::uint64_t, wxString> m_edits;
-    std::vector<std::int32_t> m_nameOfRow;
-    RowNames m_names;
+    RowNaming m_naming;
 };
-
-// Stored bytes as the grid shows them: UTF-8, with bytes that are not valid UTF-8 shown
-// as U+FFFD rather than dropping the whole text.
-wxString TextFromUtf8(const char* data, std::size_t size);
-// A column name in the platform's locale encoding; where the locale cannot read it, as UTF-8,
-// then as the Chinese Windows code page, and at worst with U+FFFD for each bad byte, so that
-// a name never shows as empty.
-wxString ColumnLabelFromBytes(std::string_view name);

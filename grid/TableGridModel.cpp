@@ -3,22 +3,10 @@
 
 #include <charconv>
 
-#include <wx/strconv.h>
-
 #include "CellText.h"
-#include "Utf8.h"
+#include "DisplayText.h"
 
 namespace {
-
-// Decode UTF-8, replacing each byte that does not start a valid sequence with U+FFFD.
-wxString DecodeUtf8Leniently(const unsigned char* p, std::size_t size)
-{
-    wxString out;
-    out.reserve(size);
-    for (std::size_t i = 0; i < size;)
-        out += wxUniChar(static_cast<unsigned>(NextCodePoint(p, size, i)));
-    return out;
-}
 
 wxString NumberText(long value)
 {
@@ -28,44 +16,6 @@ wxString NumberText(long value)
 }
 
 }  // namespace
-
-std::int32_t RowNames::Add(std::string_view utf8)
-{
-    if (IsValidUtf8(reinterpret_cast<const unsigned char*>(utf8.data()), utf8.size()))
-        m_bytes.append(utf8);
-    else
-        m_bytes.append(TextFromUtf8(utf8.data(), utf8.size()).utf8_string());
-    m_ends.push_back(m_bytes.size());
-    return static_cast<std::int32_t>(m_ends.size() - 1);
-}
-
-wxString TextFromUtf8(const char* data, std::size_t size)
-{
-    if (size == 0)
-        return wxString();
-    wxString text = wxString::FromUTF8(data, size);
-    if (!text.empty())
-        return text;
-    return DecodeUtf8Leniently(reinterpret_cast<const unsigned char*>(data), size);
-}
-
-wxString ColumnLabelFromBytes(std::string_view name)
-{
-    if (name.empty())
-        return wxString();
-    const wxString label(name.data(), wxConvLibc, name.size());
-    if (!label.empty())
-        return label;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(name.data());
-    if (IsValidUtf8(bytes, name.size()))
-        return wxString::FromUTF8(name.data(), name.size());
-    // Tables made on Chinese Windows carry their names in its code page.
-    static const wxCSConv chineseWindows("GB18030");
-    const wxString chinese(name.data(), chineseWindows, name.size());
-    if (!chinese.empty())
-        return chinese;
-    return TextFromUtf8(name.data(), name.size());
-}
 
 TableGridModel::TableGridModel(TableView table)
     : m_table(std::move(table)),
@@ -123,17 +73,10 @@ wxGridCellAttr* TableGridModel::GetAttr(int row, int col, wxGridCellAttr::wxAttr
 
 wxString TableGridModel::StoredCellText(int row, int col) const
 {
-    if (col == 0) {
-        char buffer[kMaxNumberTextSize];
-        return wxString::FromAscii(buffer, FormatUnsigned(m_table.RowId(row), buffer));
-    }
-    const CellBytes cell = m_table.Cell(row, col - 1);
-    if (cell.type == ColumnTypeText)
-        return TextFromUtf8(reinterpret_cast<const char*>(cell.data), cell.size);
-    char buffer[kMaxRealTextSize];
-    const std::size_t length = IsNumberType(cell.type) ? FormatUnsigned(ByteReader::LoadU32(cell.data), buffer)
-                                                       : FormatReal(LoadReal(cell.data), buffer);
-    return wxString::FromAscii(buffer, length);
+    CellTextBuffer buffer;
+    if (col == 0)
+        return TextFromUtf8(RowIdTextOf(m_table.RowId(row), buffer));
+    return TextFromUtf8(CellTextOf(m_table.Cell(row, col - 1), buffer));
 }
 
 wxString TableGridModel::GetValue(int row, int col)
@@ -178,8 +121,8 @@ bool TableGridModel::DeleteRows(size_t pos, size_t numRows)
         return false;
     m_rowCount = static_cast<int>(pos);
     m_edits.clear();
-    if (m_nameOfRow.size() > pos)
-        m_nameOfRow.resize(pos);
+    if (m_naming.nameOfRow.size() > pos)
+        m_naming.nameOfRow.resize(pos);
     if (GetView()) {
         wxGridTableMessage message(this, wxGRIDTABLE_NOTIFY_ROWS_DELETED, static_cast<int>(pos), static_cast<int>(numRows));
         GetView()->ProcessTableMessage(message);
@@ -221,9 +164,9 @@ wxString TableGridModel::GetColLabelValue(int col)
 
 void TableGridModel::SetRowLabelValue(int row, const wxString& label)
 {
-    if (m_nameOfRow.empty())
-        m_nameOfRow.assign(m_rowCount, -1);
-    m_nameOfRow[row] = m_names.Add(label.utf8_string());
+    if (m_naming.nameOfRow.empty())
+        m_naming.nameOfRow.assign(m_rowCount, -1);
+    m_naming.nameOfRow[row] = m_naming.names.Add(label.utf8_string());
 }
 
 void TableGridModel::SetColLabelValue(int col, const wxString& label)
@@ -231,10 +174,9 @@ void TableGridModel::SetColLabelValue(int col, const wxString& label)
     m_columnLabels[col] = label;
 }
 
-void TableGridModel::SetRowNames(std::vector<std::int32_t> nameOfRow, RowNames names)
+void TableGridModel::SetRowNames(RowNaming naming)
 {
-    m_nameOfRow = std::move(nameOfRow);
-    m_names = std::move(names);
+    m_naming = std::move(naming);
 }
 
 TableGridModel::LabelMatcher::LabelMatcher(const TableGridModel& model, const wxString& text)

@@ -1,0 +1,147 @@
+// Opening files for reading: open without blocking, then look at what was opened.
+#include "InputFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+#if defined(_WIN32)
+int OpenForReading(const char* path) { return _open(path, _O_RDONLY | _O_BINARY | _O_NOINHERIT); }
+int CloseDescriptor(int descriptor) { return _close(descriptor); }
+long long ReadDescriptor(int descriptor, void* buffer, std::size_t count)
+{
+    const unsigned chunk = count > (1u << 30) ? (1u << 30) : static_cast<unsigned>(count);
+    return _read(descriptor, buffer, chunk);
+}
+bool IsRegular(int descriptor, std::uint64_t& size)
+{
+    struct _stat64 status;
+    if (_fstat64(descriptor, &status) != 0)
+        return false;
+    size = static_cast<std::uint64_t>(status.st_size);
+    return (status.st_mode & _S_IFMT) == _S_IFREG;
+}
+bool EndBlockingNever(int) { return true; }
+#else
+// Without O_NONBLOCK, opening a FIFO waits for a writer.
+int OpenForReading(const char* path) { return open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY); }
+int CloseDescriptor(int descriptor) { return close(descriptor); }
+long long ReadDescriptor(int descriptor, void* buffer, std::size_t count)
+{
+    // One read stops near 2 GiB on Linux anyway.
+    const std::size_t chunk = count > (std::size_t{1} << 30) ? (std::size_t{1} << 30) : count;
+    ssize_t done;
+    do {
+        done = read(descriptor, buffer, chunk);
+    } while (done < 0 && errno == EINTR);
+    return done;
+}
+bool IsRegular(int descriptor, std::uint64_t& size)
+{
+    struct stat status;
+    if (fstat(descriptor, &status) != 0)
+        return false;
+    size = static_cast<std::uint64_t>(status.st_size);
+    return S_ISREG(status.st_mode);
+}
+// A regular file never blocks; reads are plain reads again.
+bool EndBlockingNever(int descriptor)
+{
+    const int flags = fcntl(descriptor, F_GETFL);
+    return flags >= 0 && fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+#endif
+
+}  // namespace
+
+InputFile::InputFile(const std::string& path)
+{
+    if (path.empty()) {
+        m_status = Status::Missing;
+        return;
+    }
+    m_descriptor = OpenForReading(path.c_str());
+    if (m_descriptor < 0) {
+        const int error = errno;
+        m_status = error == ENOENT || error == ENOTDIR ? Status::Missing : Status::CannotOpen;
+        m_reason = std::strerror(error);
+        return;
+    }
+    std::uint64_t size = 0;
+    if (!IsRegular(m_descriptor, size)) {
+        m_status = Status::NotRegularFile;
+        CloseDescriptor(std::exchange(m_descriptor, -1));
+        return;
+    }
+    if (!EndBlockingNever(m_descriptor)) {
+        m_status = Status::CannotOpen;
+        m_reason = std::strerror(errno);
+        CloseDescriptor(std::exchange(m_descriptor, -1));
+        return;
+    }
+    m_size = size;
+    m_status = Status::Opened;
+}
+
+InputFile::~InputFile()
+{
+    if (m_descriptor >= 0)
+        CloseDescriptor(m_descriptor);
+}
+
+InputFile::InputFile(InputFile&& other) noexcept
+    : m_descriptor(std::exchange(other.m_descriptor, -1)), m_status(other.m_status),
+      m_reason(std::move(other.m_reason)), m_size(other.m_size)
+{
+}
+
+InputFile& InputFile::operator=(InputFile&& other) noexcept
+{
+    if (this != &other) {
+        if (m_descriptor >= 0)
+            CloseDescriptor(m_descriptor);
+        m_descriptor = std::exchange(other.m_descriptor, -1);
+        m_status = other.m_status;
+        m_reason = std::move(other.m_reason);
+        m_size = other.m_size;
+    }
+    return *this;
+}
+
+long long InputFile::Read(void* buffer, std::size_t count)
+{
+    if (m_descriptor < 0)
+        return -1;
+    return ReadDescriptor(m_descriptor, buffer, count);
+}
+
+long long InputFile::ReadFully(void* buffer, std::size_t count)
+{
+    auto* bytes = static_cast<unsigned char*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        const long long got = Read(bytes + done, count - done);
+        if (got < 0)
+            return -1;
+        if (got == 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    return static_cast<long long>(done);
+}
+
+int InputFile::Release()
+{
+    return std::exchange(m_descriptor, -1);
+}

@@ -1,0 +1,15 @@
+// Row names in one block of UTF-8.
+#include "RowNames.h"
+
+#include "Utf8.h"
+
+std::int32_t RowNames::Add(std::string_view utf8)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+    if (IsValidUtf8(bytes, utf8.size()))
+        m_bytes.append(utf8);
+    else
+        m_bytes.append(RepairUtf8(bytes, utf8.size()));
+    m_ends.push_back(m_bytes.size());
+    return static_cast<std::int32_t>(m_ends.size() - 1);
+}
