@@ -6,6 +6,9 @@ packages=(
     libwxgtk3.2-dev libpugixml-dev libgtest-dev
     clang libclang-rt-14-dev
     xvfb xauth xdotool openbox imagemagick x11-utils fonts-noto-cjk fonts-dejavu-core
+    libsqlite3-dev sqlite3 libxlsxwriter-dev libcli11-dev
+    python3 python3-openpyxl xclip chromium locales
+    dpkg-dev fakeroot file lintian desktop-file-utils appstream
 )
 missing=()
 for p in "${packages[@]}"; do
