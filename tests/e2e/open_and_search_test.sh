@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # End-to-end run of the real viewer on its own X server, driven with xdotool as a person would:
 # open a table through the GTK file chooser, find a row by its name, open a bad file, quit.
-# Usage: open_and_search_test.sh <viewer executable> <folder for the screenshots>
+# Usage: open_and_search_test.sh <viewer executable> <folder for the screenshots> <qrb-write-table>
 set -euo pipefail
 
-viewer=$(realpath "${1:?usage: $0 <viewer> <output folder>}")
-outdir=$(realpath "${2:?usage: $0 <viewer> <output folder>}")
+usage="usage: $0 <viewer> <output folder> <qrb-write-table>"
+viewer=$(realpath "${1:?$usage}")
+outdir=$(realpath "${2:?$usage}")
+write_table=$(realpath "${3:?$usage}")
 readonly MAIN_TITLE='^Quarrytide二维表查看器器V2\.0$'
 readonly OPEN_TITLE='^打开$'
 readonly ERROR_TITLE='^错误$'
@@ -42,32 +44,15 @@ log() { echo "[$((SECONDS - started))s] $*"; }
 
 # --- the table and its catalogue -------------------------------------------------------------
 
-# Little-endian integers as bytes, without a process per byte.
-u8() {
-    local escaped
-    printf -v escaped '\\%03o' "$@"
-    printf "$escaped"
-}
-u16() { u8 $(($1 & 255)) $((($1 >> 8) & 255)); }
-u32() { u8 $(($1 & 255)) $((($1 >> 8) & 255)) $((($1 >> 16) & 255)) $((($1 >> 24) & 255)); }
-# A length-prefixed UTF-8 text; its length counted in bytes.
-text() {
-    local LC_ALL=C
-    u16 ${#1}
-    printf %s "$1"
-}
-
 names=(铁矿石 铜矿石 煤炭 石英砂 Granite Basalt 金块 银块 木板 绳索 Pickaxe Shovel 火把 炸药 Lantern
     矿车 铁轨 齿轮 Conveyor 水泵 石灰石 大理石 Slate 黏土 紫水晶 蓝宝石 Obsidian 硫磺 钻石 "Quarry Crane")
 readonly UNNAMED_ID=1018 # absent from the catalogue: that row keeps its number
 
-# Compact layout: tag 0, 2 columns, 30 rows; _NameID (code 2) and Name (code 1).
-write_table() {
-    u32 0; u16 2; u32 ${#names[@]}
-    text _NameID; u8 2
-    text Name; u8 1
+# Compact layout, 30 rows; _NameID (code 2) and Name (code 1).
+describe_table() {
+    printf '_NameID:2\tName:1\n'
     for i in "${!names[@]}"; do
-        u32 $((101 + i)); u32 $((1001 + i)); text "${names[$i]}"
+        printf '%d\t%d\t%s\n' $((101 + i)) $((1001 + i)) "${names[$i]}"
     done
 }
 
@@ -82,7 +67,7 @@ write_catalogue() {
 }
 
 mkdir -p "$work"
-write_table >"$work/items.ext"
+describe_table | "$write_table" "$work/items.ext"
 write_catalogue >"$work/uistring.xml"
 printf '\x07\x00\x00\x00\x01\x00' >"$work/broken.qrb"
 
