@@ -8,7 +8,7 @@
 
 namespace {
 
-wxString NumberText(long value)
+wxString NumberText(std::int64_t value)
 {
     char buffer[24];
     const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
@@ -154,7 +154,7 @@ wxString TableGridModel::GetRowLabelValue(int row)
         const std::string_view name = RowName(row);
         return TextFromUtf8(name.data(), name.size());
     }
-    return NumberText(static_cast<long>(row) + 1);
+    return NumberText(std::int64_t{row} + 1);
 }
 
 wxString TableGridModel::GetColLabelValue(int col)
@@ -185,7 +185,7 @@ TableGridModel::LabelMatcher::LabelMatcher(const TableGridModel& model, const wx
     // Row numbers are written without sign or leading zeros: only such a text can equal one.
     if (text.empty() || text.length() > 10 || text[0] == '0')
         return;
-    long number = 0;
+    std::int64_t number = 0;
     for (const wxUniChar c : text) {
         if (c < '0' || c > '9')
             return;
@@ -198,5 +198,5 @@ bool TableGridModel::LabelMatcher::operator()(int row) const
 {
     if (m_model.IsRowNamed(row))
         return m_model.RowName(row) == m_utf8;
-    return m_number == static_cast<long>(row) + 1;
+    return m_number == std::int64_t{row} + 1;
 }

@@ -57,7 +57,7 @@ public:
     private:
         const TableGridModel& m_model;
         std::string m_utf8;
-        long m_number = -1;  // the row number the text spells in canonical "%d" form, or -1
+        std::int64_t m_number = -1;  // the row number the text spells in canonical "%d" form, or -1
     };
 
     // The cell's text straight from the file, ignoring edits (used for sizing).

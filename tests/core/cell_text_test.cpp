@@ -5,7 +5,9 @@
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -79,27 +81,55 @@ TEST(LoadReal, ReadsLittleEndianBytes)
     EXPECT_EQ(LoadReal(bytes), 1.5f);
 }
 
-// Switches LC_NUMERIC to a locale with a decimal comma for one scope, if one is installed.
+// Switches LC_NUMERIC to a locale with a decimal comma for one scope: an installed one, or
+// else one compiled from the C library's locale sources (Debian's "locales") into a folder of
+// the test's own, which LOCPATH points the C library to.
 class CommaDecimalLocale {
 public:
     CommaDecimalLocale() : m_previous(std::setlocale(LC_NUMERIC, nullptr))
     {
-        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR.utf8", "ru_RU.UTF-8"}) {
-            if (std::setlocale(LC_NUMERIC, name) && std::strcmp(std::localeconv()->decimal_point, ",") == 0) {
-                m_active = true;
-                return;
-            }
-        }
+        if (TryInstalled() || TryCompiled())
+            return;
         std::setlocale(LC_NUMERIC, m_previous.c_str());
     }
-    ~CommaDecimalLocale() { std::setlocale(LC_NUMERIC, m_previous.c_str()); }
+    ~CommaDecimalLocale()
+    {
+        std::setlocale(LC_NUMERIC, m_previous.c_str());
+        if (!m_compiledIn.empty())
+            std::filesystem::remove_all(m_compiledIn);
+    }
     CommaDecimalLocale(const CommaDecimalLocale&) = delete;
     CommaDecimalLocale& operator=(const CommaDecimalLocale&) = delete;
 
     bool Active() const { return m_active; }
 
 private:
+    bool TryInstalled()
+    {
+        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR.utf8", "ru_RU.UTF-8"}) {
+            if (std::setlocale(LC_NUMERIC, name) && std::strcmp(std::localeconv()->decimal_point, ",") == 0)
+                return m_active = true;
+        }
+        return false;
+    }
+
+    bool TryCompiled()
+    {
+        std::string folder = (std::filesystem::temp_directory_path() / "qrb-locale-XXXXXX").string();
+        if (!mkdtemp(folder.data()))
+            return false;
+        m_compiledIn = folder;
+        const std::string command = "localedef -i de_DE -f UTF-8 '" + folder + "/de_DE.UTF-8' >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0)
+            return false;
+        setenv("LOCPATH", folder.c_str(), 1);
+        const bool set = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+        unsetenv("LOCPATH");
+        return m_active = set && std::strcmp(std::localeconv()->decimal_point, ",") == 0;
+    }
+
     std::string m_previous;
+    std::string m_compiledIn;
     bool m_active = false;
 };
 
@@ -107,7 +137,7 @@ TEST(RealText, KeepsThePointUnderACommaLocale)
 {
     const CommaDecimalLocale locale;
     if (!locale.Active())
-        GTEST_SKIP() << "no locale with a decimal comma is installed";
+        GTEST_SKIP() << "no locale with a decimal comma, and localedef (Debian's locales) could not make one";
     ASSERT_EQ(PrintfText(1.5f), "1,500000");  // the C library does follow the locale
 
     EXPECT_EQ(RealText(1.5f), "1.500000");

@@ -130,6 +130,31 @@ private:
     std::thread m_thread;
 };
 
+// For one scope the process acts as an ordinary user, so that permission bits apply even when
+// the tests run as root (as they do in CI). Nothing happens when they already run unprivileged.
+class ActingAsNobody {
+public:
+    ActingAsNobody()
+    {
+        if (geteuid() != 0)
+            return;
+        constexpr uid_t kNobody = 65534;
+        m_switched = setegid(kNobody) == 0 && seteuid(kNobody) == 0;
+    }
+    ~ActingAsNobody()
+    {
+        if (m_switched && seteuid(0) == 0)
+            (void)setegid(0);
+    }
+    ActingAsNobody(const ActingAsNobody&) = delete;
+    ActingAsNobody& operator=(const ActingAsNobody&) = delete;
+
+    bool Switched() const { return m_switched || geteuid() != 0; }
+
+private:
+    bool m_switched = false;
+};
+
 class LoadFailure : public ViewerTest, public testing::WithParamInterface<BadFile> {
 protected:
     const TableBytes m_good = TableBytes::Compact().Column("ID", 2).Row(1).U32(7);
@@ -138,15 +163,18 @@ protected:
 TEST_P(LoadFailure, ErrorBoxThenEmptyGrid)
 {
     const BadFile& bad = GetParam();
-    if (bad.needsAccessChecks && geteuid() == 0)
-        GTEST_SKIP() << "running as root: permission bits do not stop reading";
-
     Load(Write("good.qrb", m_good));
     m_status.ClearWrites();
     const std::string path = bad.make(m_folder);
     {
         FifoWatchdog watchdog(path);
-        LoadExpectingError(path, bad.message);
+        if (bad.needsAccessChecks) {
+            const ActingAsNobody nobody;
+            ASSERT_TRUE(nobody.Switched()) << "cannot act as an ordinary user";
+            LoadExpectingError(path, bad.message);
+        } else {
+            LoadExpectingError(path, bad.message);
+        }
         EXPECT_FALSE(watchdog.Fired()) << "the load blocked on the file";
     }
 
