@@ -1,4 +1,5 @@
-// Construction of the main window and its commands (the search is in RowSearchCommand.cpp).
+// Construction of the main window and its commands (the search is in MainFrameSearch.cpp, opening
+// in MainFrameOpen.cpp, the details windows in MainFrameDetails.cpp).
 #include "MainFrame.h"
 
 #include <wx/artprov.h>
@@ -15,6 +16,9 @@ namespace {
 
 constexpr int kClientWidth = 800;
 constexpr int kClientHeight = 480;
+
+// GTK matches file name patterns case by case: upper-case names (SKILLS.QRB) need their own.
+const char* const kOpenWildcard = "Quarrytide QRB Files (*.ext;*.qrb)|*.ext;*.qrb;*.EXT;*.QRB";
 
 #if defined(__clang__)
 #define QRB_COMPILER "Clang " __clang_version__
@@ -60,6 +64,8 @@ MainFrame::MainFrame(QRBEditor* app, wxWindow* parent) : m_app(app)
     CreateTools();
     CreateDialogs();
     BindCommands();
+    BindDetailsCommands();
+    AcceptFileDrops();
     // On GTK the bars take their room from the client area: give it its size again.
     SetClientSize(kClientWidth, kClientHeight);
 }
@@ -141,7 +147,7 @@ void MainFrame::CreateTools()
 void MainFrame::CreateDialogs()
 {
     m_openDialog = new wxFileDialog(this, L"打开", wxEmptyString, wxEmptyString,
-                                    "Quarrytide QRB Files (*.ext;*.qrb)|*.ext;*.qrb", wxFD_OPEN | wxFD_FILE_MUST_EXIST,
+                                    kOpenWildcard, wxFD_OPEN | wxFD_FILE_MUST_EXIST,
                                     wxDefaultPosition, wxDefaultSize, "wxFileDialog");
     m_saveAsDialog = new wxFileDialog(this, L"另存为", wxEmptyString, wxEmptyString, wxFileSelectorDefaultWildcardStr,
                                       wxFD_SAVE, wxDefaultPosition, wxDefaultSize, "wxFileDialog");
@@ -159,15 +165,6 @@ void MainFrame::BindCommands()
     Bind(wxEVT_MENU, &MainFrame::OnSaveAs, this, ID_TOOLSAVEAS);
     Bind(wxEVT_TEXT_ENTER, &MainFrame::OnSearch, this, ID_TEXTCTRLSEARCH);
     Bind(wxEVT_MENU, &MainFrame::OnSearch, this, ID_TOOLSEARCH);
-}
-
-void MainFrame::OnOpen(wxCommandEvent&)
-{
-    if (m_openDialog->ShowModal() != wxID_OK)
-        return;
-    const wxString fileName = m_openDialog->GetFilename();
-    const wxString path = m_openDialog->GetPath();
-    m_app->m_fileReader->Open(path, fileName);
 }
 
 // The viewer only reads: both commands stay disabled.
@@ -201,12 +198,25 @@ void MainFrame::ShowStatus(const wxString& text, int field)
     SetStatusText(text, field);
 }
 
-void MainFrame::ShowLoadError(const wxString& message, const wxString&)
+namespace {
+
+// The box keeps the message as it always was; what and where goes under it.
+void ShowFailureBox(const wxString& message, const wxString& detail, const wxString& caption, long style)
 {
-    wxMessageBox(message, L"错误", wxOK | wxICON_ERROR, nullptr);
+    wxMessageDialog box(nullptr, message, caption, style);
+    if (!detail.empty())
+        box.SetExtendedMessage(detail);
+    box.ShowModal();
 }
 
-void MainFrame::ShowNamingWarning(const wxString& message, const wxString&)
+}  // namespace
+
+void MainFrame::ShowLoadError(const wxString& message, const wxString& detail)
 {
-    wxMessageBox(message, L"警告", wxOK | wxICON_EXCLAMATION, nullptr);
+    ShowFailureBox(message, detail, L"错误", wxOK | wxICON_ERROR);
+}
+
+void MainFrame::ShowNamingWarning(const wxString& message, const wxString& detail)
+{
+    ShowFailureBox(message, detail, L"警告", wxOK | wxICON_EXCLAMATION);
 }

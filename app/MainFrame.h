@@ -13,6 +13,7 @@
 
 class QRBEditor;
 class TableGrid;
+class wxGridEvent;
 
 class MainFrame : public wxFrame, public LoadReport {
 public:
@@ -33,6 +34,18 @@ public:
     void ShowStatus(const wxString& text, int field) override;
     void ShowLoadError(const wxString& message, const wxString& detail) override;
     void ShowNamingWarning(const wxString& message, const wxString& detail) override;
+
+    // Opens the table at `path` as the Open command does once its dialog is confirmed; files
+    // dropped on the window open this way (MainFrameOpen.cpp).
+    void OpenTable(const wxString& path);
+
+    // Windows of exact values from the file's bytes (MainFrameDetails.cpp): of the cell at
+    // (row, col), and of column col; nothing before a table is loaded.
+    void ShowCellDetails(int row, int col);
+    void ShowColumnDetails(int col);
+    // The commands: the grid cursor's cell, the column whose label was right-clicked last.
+    void OnCellDetails(wxCommandEvent& event);
+    void OnColumnDetails(wxCommandEvent& event);
 
     QRBEditor* m_app;
     wxToolBarToolBase* m_toolSearch;
@@ -56,4 +69,11 @@ private:
     void CreateTools();
     void CreateDialogs();
     void BindCommands();
+    void BindDetailsCommands();
+    void AcceptFileDrops();
+    void OnGridKeyForDetails(wxKeyEvent& event);
+    void OnGridLabelRightClick(wxGridEvent& event);
+
+    int m_labelMenuColumn = -1;
+    wxString m_lastOpenChoice;  // the path last confirmed in the open dialog
 };

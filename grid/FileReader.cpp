@@ -53,6 +53,7 @@ void FileReader::Open(const wxString& path, const wxString& fileName)
     try {
         Reset();
         m_fileName = fileName;
+        m_path = path;
         ReadFile(path);
         FillGrid();
         return;
@@ -88,6 +89,7 @@ void FileReader::Reset()
     m_header.reset();
     m_columns.reset();
     m_catalogue = std::future<Catalogue>();  // waits for a reading still under way
+    m_cataloguePath.clear();
 }
 
 void FileReader::ReadFile(const wxString& path)

@@ -3,6 +3,7 @@
 
 #include <future>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <wx/file.h>
@@ -42,6 +43,9 @@ public:
     bool IsFileOpen() const { return m_file && m_file->IsOpened(); }
     // The loaded table, or null.
     TableGridModel* Model() const { return m_model; }
+    // The catalogue the last load named rows from (in the platform's file name encoding), or
+    // empty when none was found.
+    const std::string& CataloguePath() const { return m_cataloguePath; }
 
 private:
     void SetStatus(const wxString& text, int field);
@@ -55,6 +59,8 @@ private:
     TableGridModel* m_model = nullptr;  // owned by the grid
     std::unique_ptr<wxFile> m_file;
     wxString m_fileName;
+    wxString m_path;  // the table's, for the catalogue beside it
+    std::string m_cataloguePath;
     wxFileOffset m_fileSize = 0;
     FileBuffer m_buffer;
     std::size_t m_cursor = 0;  // read position in m_buffer

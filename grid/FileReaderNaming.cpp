@@ -1,19 +1,34 @@
-// The loader's naming step: row labels from the string catalogue uistring.xml, which is read
-// on a second thread while the loader measures the cells.
+// The loader's naming step: row labels from the string catalogue uistring.xml (the working
+// folder's, else the one beside the table), which is read on a second thread while the loader
+// measures the cells.
 #include <system_error>
 
+#include "CataloguePlace.h"
 #include "FileReader.h"
 #include "RowNaming.h"
+#include "TableError.h"
 #include "TableGrid.h"
 #include "TableGridModel.h"
 
 namespace {
-const char* const kCatalogueFile = "uistring.xml";
+
+// Reads the catalogue found; when there is none, fails as reading a missing one does, naming
+// every place looked in.
+Catalogue ReadCatalogueAt(const CataloguePlace& place)
+{
+    if (place.path.empty())
+        throw TableError(messages::kCannotReadCatalogue,
+                         Fault(FaultKind::CatalogueMissing).Name(place.inWorkingFolder).Reason(place.besideTable));
+    return Catalogue::Load(place.path);
 }
+
+}  // namespace
 
 void FileReader::StartReadingCatalogue()
 {
-    const auto read = [] { return Catalogue::Load(kCatalogueFile); };
+    const CataloguePlace place = FindCatalogue(std::string(m_path.fn_str()));
+    m_cataloguePath = place.path;
+    const auto read = [place] { return ReadCatalogueAt(place); };
     try {
         m_catalogue = std::async(std::launch::async, read);
     } catch (const std::system_error&) {
@@ -30,7 +45,11 @@ Catalogue FileReader::TakeCatalogue()
 
 void FileReader::MatchLabels()
 {
+    // The path stays known only for a catalogue that could be read.
+    std::string path = std::move(m_cataloguePath);
+    m_cataloguePath.clear();
     const Catalogue catalogue = TakeCatalogue();
+    m_cataloguePath = std::move(path);
     const TableView& table = m_model->Table();
     const auto nameColumn = FindNameColumn(table);
     if (!nameColumn)

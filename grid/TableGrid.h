@@ -20,4 +20,11 @@ public:
     // Drop the minimal widths and heights of the last table: the toolkit keeps them by
     // index even after its rows and columns are gone, and they would bind the next table.
     void ForgetMinimalSizes();
+
+    // A column label's text is drawn within the part of its column on screen, so that the label
+    // of a column wider than the window stays in view (ColumnLabelDrawing.cpp).
+    void DrawColLabel(wxDC& dc, int col) override;
+    void ScrollWindow(int dx, int dy, const wxRect* rect) override;
+    // Where column `col`'s label text is drawn, in the label window's unscrolled coordinates.
+    wxRect ColumnLabelTextRect(int col) const;
 };

@@ -25,13 +25,18 @@ printf "Q\\x00\\x00\\x00\\x02\\x00\\x00\\x00\\x01\\x00\\x00\\x00Name${zeros60}\\
 printf '\x00\x00\x00\x00\x03\x00\x02\x00\x00\x00\x01\x00T\x01\x01\x00N\x03\x01\x00R\x05\x01\x00\x00\x00\x02\x00ab\x09\x00\x00\x00\x00\x00\x80\xbf\x02\x00\x00\x00\x00\x00\xff\xff\xff\xff\x00\x00\x80\x7f' \
     >"$corpus/seed-mixed"
 
-# Catalogue seeds: a small valid catalogue and one in UTF-16.
+# Catalogue seeds: a small valid catalogue, one in UTF-16, one with a document type that
+# declares an entity and a default mid, and one in a legacy code page.
 catalogues="$build/fuzz-corpus-catalogue"
 mkdir -p "$catalogues"
 printf '<?xml version="1.0" encoding="UTF-8"?>\n<messages>\n  <message mid="1">one</message>\n  <!-- c -->\n  <message mid="42">a &amp; <![CDATA[b]]></message>\n</messages>\n' \
     >"$catalogues/seed-utf8"
 printf '\xff\xfe<\x00m\x00e\x00s\x00s\x00a\x00g\x00e\x00s\x00>\x00<\x00m\x00e\x00s\x00s\x00a\x00g\x00e\x00/\x00>\x00<\x00/\x00m\x00e\x00s\x00s\x00a\x00g\x00e\x00s\x00>\x00' \
     >"$catalogues/seed-utf16"
+printf '<!DOCTYPE messages [<!ENTITY e "x"><!ATTLIST message mid CDATA "9">]>\n<messages><message mid="&e;">a&e;b</message><message>  <?pi x?>c</message></messages>' \
+    >"$catalogues/seed-doctype"
+printf '<?xml version="1.0" encoding="GBK"?><messages><message mid="7">\xcc\xfa\xbf\xf3</message></messages>' \
+    >"$catalogues/seed-gbk"
 
 # run <target> <corpus> <seconds> <longest input>
 run() {
@@ -53,5 +58,5 @@ run() {
 }
 
 run fuzz_table_decoder "$corpus" "$seconds" 4096
-# The catalogue reader writes each input to a file, so it runs fewer inputs; half the time.
+# Each catalogue input is read twice, by the reader and by the toolkit; half the time.
 run fuzz_catalogue "$catalogues" $(( (seconds + 1) / 2 )) 8192

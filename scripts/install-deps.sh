@@ -1,21 +1,50 @@
 #!/usr/bin/env bash
-# Installs everything the viewer, its tests and its benchmark need on Debian 12 (run as root).
+# Installs on Debian 12 (as root) the packages that a part of the project needs:
+#   scripts/install-deps.sh          everything: the viewer, qrbtool, the tests, the benchmark,
+#                                    the fuzzers and the tools that build and check the package
+#   scripts/install-deps.sh viewer   only what configuring the project and building and
+#                                    starting the viewer need (scripts/run.sh)
 set -euo pipefail
-packages=(
+
+# The compiler and CMake, the toolkit, the catalogue's XML parser, the libraries that qrbtool
+# links (configuring the project looks for them even when only the viewer is built), a virtual
+# X display for machines without one, and fonts with Chinese characters for the window.
+viewer_packages=(
     build-essential cmake pkg-config
-    libwxgtk3.2-dev libpugixml-dev libgtest-dev
+    libwxgtk3.2-dev libexpat1-dev libx11-dev
+    libsqlite3-dev libxlsxwriter-dev libcli11-dev
+    xvfb xauth fonts-noto-cjk fonts-dejavu-core
+)
+# The rest: tests, benchmark, fuzzers, and the Debian package's build and checks.
+packages=(
+    libgtest-dev
     clang libclang-rt-14-dev
-    xvfb xauth xdotool openbox imagemagick x11-utils fonts-noto-cjk fonts-dejavu-core
-    libsqlite3-dev sqlite3 libxlsxwriter-dev libcli11-dev
+    xdotool openbox imagemagick x11-utils
+    sqlite3
     python3 python3-openpyxl xclip chromium locales
     dpkg-dev fakeroot file lintian desktop-file-utils appstream
 )
+
+case "${1:-all}" in
+viewer) wanted=("${viewer_packages[@]}") ;;
+all) wanted=("${viewer_packages[@]}" "${packages[@]}") ;;
+*)
+    echo "usage: $0 [viewer]" >&2
+    exit 2
+    ;;
+esac
+
 missing=()
-for p in "${packages[@]}"; do
+for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-if [ ${#missing[@]} -gt 0 ]; then
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update
-    apt-get install -y --no-install-recommends "${missing[@]}"
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing ${#missing[@]} missing Debian packages: ${missing[*]}" >&2
+if [ "$(id -u)" -ne 0 ]; then
+    echo "This needs root: run it as root, or install them with: sudo apt-get install ${missing[*]}" >&2
+    exit 1
 fi
+export DEBIAN_FRONTEND=noninteractive
+apt-get update
+apt-get install -y --no-install-recommends "${missing[@]}"

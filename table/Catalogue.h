@@ -1,5 +1,6 @@
 // The UI string catalogue uistring.xml: its entries, read the way the toolkit's XML reader
-// (wxXmlDocument over expat) sees them, indexed by the exact text of their mid.
+// (wxXmlDocument over expat) sees them, indexed by the exact text of their mid and, for mids
+// that are plain decimal numbers, by their value.
 #pragma once
 
 #include <cstddef>
@@ -9,15 +10,26 @@
 #include <string_view>
 #include <vector>
 
-#include "FileBuffer.h"
+#include "CatalogueStore.h"
 
 class Catalogue {
 public:
-    // Throws TableError(messages::kCannotReadCatalogue) when no regular file is at `path`, and
-    // TableError(messages::kCannotParseCatalogue) when the file cannot be read, is not well-formed
-    // XML, its root element is not "messages", the root has no child node, or the root's first
-    // child node is not named "message". Logs nothing.
+    struct Entry {
+        std::string_view mid;
+        std::string_view content;
+    };
+
+    // Throws TableError(messages::kCannotReadCatalogue) when nothing or no regular file is at
+    // `path`, and TableError(messages::kCannotParseCatalogue) when the file cannot be read, is
+    // not well-formed XML, its root element is not "messages", the root has no child node, or
+    // the root's first child node is not named "message". The fault names `path`. Logs nothing.
     static Catalogue Load(const std::string& path);
+    // The same for a catalogue's bytes in memory; `name` names it in a fault.
+    static Catalogue Parse(const unsigned char* bytes, std::size_t size, std::string name);
+
+    // Indexes the entries of `store`, which are every child node of the root in document order.
+    // `convertedFrom`: the legacy code page the text was converted from, if it was.
+    explicit Catalogue(CatalogueStore store, std::string convertedFrom = {});
 
     Catalogue(Catalogue&&) = default;
     Catalogue& operator=(Catalogue&&) = default;
@@ -27,32 +39,32 @@ public:
     // The content text (UTF-8) of the first entry in document order whose mid has exactly the
     // bytes of `mid`, or nothing. The view lives as long as this catalogue.
     std::optional<std::string_view> Find(std::string_view mid) const;
+    // Find(text) where text is the plain decimal form of `value` ("42", never "0042"), without
+    // making the text.
+    std::optional<std::string_view> FindNumber(std::uint32_t value) const;
 
-    // Every child node of the root counts, whatever its kind.
-    std::size_t EntryCount() const { return m_entryCount; }
+    // Every child node of the root counts, whatever its kind; those that are no element have an
+    // empty mid and content.
+    std::size_t EntryCount() const { return m_store.EntryCount(); }
+    // The entry at `index` < EntryCount(), in document order.
+    Entry EntryAt(std::size_t index) const;
+
+    // The code page (as the document named it) whose text was converted to UTF-8 rather than
+    // read as the toolkit reads it; empty for a catalogue the toolkit reads itself.
+    const std::string& ConvertedFrom() const { return m_convertedFrom; }
 
 private:
-    // Where an entry's mid and content lie in the text.
-    struct Entry {
-        std::uint32_t midOffset;
-        std::uint32_t midSize;
-        std::uint32_t textOffset;
-        std::uint32_t textSize;
+    struct NumberSlot {
+        std::uint32_t value = 0;
+        std::uint32_t entry = 0;  // the entry's index + 1; 0 when the slot is empty
     };
 
-    Catalogue() = default;
-    void ReserveIndex(std::size_t entries);
-    // Adds an entry for `mid` (which lies in `text`) unless there is one; returns whether it did.
-    bool AddFirst(const char* text, std::string_view mid);
-    // The slot that holds `mid`, or the empty slot where it belongs.
-    std::size_t SlotOf(const char* text, std::string_view mid) const;
-    const char* Text() const { return reinterpret_cast<const char*>(m_text.Data()); }
+    void IndexMids();
+    void IndexNumbers();
 
-    // The document as UTF-8; every mid and content lies in it.
-    FileBuffer m_text;
-    // The first entry of each mid, in document order.
-    std::vector<Entry> m_entries;
-    // Open addressing, at most half full: an entry's index + 1, or 0 when empty.
+    CatalogueStore m_store;
+    // Open addressing, at most half full: the index + 1 of the first entry of a mid, or 0.
     std::vector<std::uint32_t> m_slots;
-    std::size_t m_entryCount = 0;
+    std::vector<NumberSlot> m_numbers;
+    std::string m_convertedFrom;
 };

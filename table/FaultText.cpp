@@ -59,7 +59,8 @@ public:
         case FaultKind::UnknownColumnType: return "类型代码 " + Code() + " (" + Col() + " " + f.name + ")";
         case FaultKind::UndecodableCell:
             return RowText() + Col() + " " + f.name + " 的类型代码 " + Code() + " 无法解码";
-        case FaultKind::CatalogueMissing: return "找不到 " + f.name;
+        case FaultKind::CatalogueMissing:
+            return f.reason.empty() ? "找不到 " + f.name : "找不到 " + f.name + ",表格所在的文件夹里也没有 " + f.reason;
         case FaultKind::CatalogueNotRegularFile: return f.name + " 不是普通文件(而是文件夹、管道或设备)";
         case FaultKind::CatalogueUnreadable: return f.name + ": " + f.reason;
         case FaultKind::CatalogueTooLarge: return f.name + " 长 " + N(f.fileSize) + " 字节,太大";

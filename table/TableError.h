@@ -42,7 +42,7 @@ enum class FaultKind {
     UnknownColumnType,  // column, code, name
     UndecodableCell,    // row, column, code, name
     // The string catalogue.
-    CatalogueMissing,        // name: the path
+    CatalogueMissing,        // name: the path; reason: a second path looked in, if any
     CatalogueNotRegularFile, // name
     CatalogueUnreadable,     // name; reason
     CatalogueTooLarge,       // name; fileSize

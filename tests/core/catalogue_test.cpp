@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "Catalogue.h"
+#include "CatalogueCache.h"
 #include "ScratchFolder.h"
 #include "TableError.h"
 
@@ -56,6 +61,17 @@ std::wstring LoadMessage(const Bytes& bytes)
     return L"";
 }
 
+// The fault Load raises for the file at `path`; Unspecified when it loads.
+Fault LoadFault(const std::string& path)
+{
+    try {
+        Catalogue::Load(path);
+    } catch (const TableError& error) {
+        return error.Detail();
+    }
+    return {};
+}
+
 std::optional<std::string> Find(const Catalogue& catalogue, const std::string& mid)
 {
     const auto text = catalogue.Find(mid);
@@ -66,14 +82,89 @@ TEST(CatalogueLoad, NoFileCannotBeRead)
 {
     const ScratchFolder folder;
     std::filesystem::create_directory(folder.Path("folder.xml"));
-    for (const char* name : {"absent.xml", "folder.xml"}) {
+    // Opening a FIFO without a writer would wait for one: the load must not.
+    ASSERT_EQ(mkfifo(folder.Path("fifo.xml").c_str(), 0600), 0);
+    const struct {
+        const char* name;
+        FaultKind kind;
+    } cases[] = {
+        {"absent.xml", FaultKind::CatalogueMissing},
+        {"absent/uistring.xml", FaultKind::CatalogueMissing},
+        {"folder.xml", FaultKind::CatalogueNotRegularFile},
+        {"fifo.xml", FaultKind::CatalogueNotRegularFile},
+    };
+    for (const auto& test : cases) {
+        const std::string path = folder.Path(test.name);
         try {
-            Catalogue::Load(folder.Path(name));
-            ADD_FAILURE() << name << " loaded";
+            Catalogue::Load(path);
+            ADD_FAILURE() << test.name << " loaded";
         } catch (const TableError& error) {
-            EXPECT_EQ(error.Message(), kCannotRead) << name;
+            EXPECT_EQ(error.Message(), kCannotRead) << test.name;
+            EXPECT_EQ(error.Detail().kind, test.kind) << test.name;
+            EXPECT_EQ(error.Detail().name, path) << test.name;
         }
     }
+}
+
+TEST(CatalogueLoad, FileOf4GiBIsRefusedUnread)
+{
+    const ScratchFolder folder;
+    const std::string path = folder.Path("uistring.xml");
+    const std::uint64_t size = std::uint64_t{1} << 32;
+    ASSERT_EQ(truncate(folder.Write("uistring.xml", Utf8("<messages>")).c_str(), static_cast<off_t>(size)), 0);
+    const Fault fault = LoadFault(path);
+    EXPECT_EQ(fault.kind, FaultKind::CatalogueTooLarge);
+    EXPECT_EQ(fault.fileSize, size);
+    EXPECT_EQ(fault.name, path);
+}
+
+TEST(CatalogueLoad, RefusalSaysWhatAndWhere)
+{
+    const std::string entry = "<message mid=\"1\">x</message>";
+    const struct {
+        const char* what;
+        Bytes bytes;
+        FaultKind kind;
+        std::uint64_t line;
+        std::uint64_t column;
+        std::string reason;
+    } cases[] = {
+        {"crossed tags", Utf8("<messages>\n  <message mid=\"1\">x</messages>"), FaultKind::CatalogueNotWellFormed, 2, 23,
+         "mismatched tag"},
+        {"cut short", Utf8("<messages>\n" + entry), FaultKind::CatalogueNotWellFormed, 2, 29, "no element found"},
+        // Only expat's message: a root of another name that is not well-formed either.
+        {"malformed and misnamed", Utf8("<root><a></root>"), FaultKind::CatalogueNotWellFormed, 1, 12, "mismatched tag"},
+        {"root with another name", Utf8("<root>" + entry + "</root>"), FaultKind::CatalogueWrongRoot, 0, 0, "root"},
+        {"empty root", Utf8("<messages>\n</messages>"), FaultKind::CatalogueEmptyRoot, 0, 0, ""},
+        {"first child another element", Utf8(Messages("<msg/>" + entry)), FaultKind::CatalogueFirstNotMessage, 0, 0,
+         "msg"},
+        {"first child a comment", Utf8(Messages("<!--c-->" + entry)), FaultKind::CatalogueFirstNotMessage, 0, 0, ""},
+        {"UTF-8 declared as UTF-16", Utf8("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + Messages(entry)),
+         FaultKind::CatalogueBadEncoding, 1, 31, "UTF-16"},
+        // Not ASCII-compatible: expat takes no table for it.
+        {"EBCDIC", Utf8("<?xml version=\"1.0\" encoding=\"IBM037\"?>" + Messages(entry)), FaultKind::CatalogueBadEncoding,
+         1, 31, "IBM037"},
+    };
+    for (const auto& test : cases) {
+        const ScratchFolder folder;
+        const std::string path = folder.Write("uistring.xml", test.bytes);
+        const Fault fault = LoadFault(path);
+        EXPECT_EQ(fault.kind, test.kind) << test.what;
+        EXPECT_EQ(fault.name, path) << test.what;
+        EXPECT_EQ(fault.reason, test.reason) << test.what;
+        EXPECT_EQ(fault.line, test.line) << test.what;
+        EXPECT_EQ(fault.lineColumn, test.column) << test.what;
+    }
+}
+
+TEST(CatalogueLoad, FileOfZerosIsRefusedAtItsFirstByte)
+{
+    const ScratchFolder folder;
+    const std::string path = folder.Write("uistring.xml", Bytes(1 << 20, 0));
+    const Fault fault = LoadFault(path);
+    EXPECT_EQ(fault.kind, FaultKind::CatalogueNotWellFormed);
+    EXPECT_EQ(fault.line, 1u);
+    EXPECT_EQ(fault.lineColumn, 1u);
 }
 
 struct RefusedCase {
@@ -95,7 +186,7 @@ TEST(CatalogueLoad, MalformedOrMisshapenCatalogueCannotBeParsed)
         {"first child a comment", Utf8(Messages("<!-- texts -->" + entry))},
         {"first child text", Utf8(Messages("t" + entry))},
         {"first child CDATA", Utf8(Messages("<![CDATA[]]>" + entry))},
-        // What pugixml accepts but expat refuses.
+        // Not well-formed, though a lenient parser would take them.
         {"duplicate attribute", Utf8(Messages("<message mid=\"1\" mid=\"2\">x</message>"))},
         {"undefined entity", Utf8(Messages("<message mid=\"1\">&nbsp;</message>"))},
         {"bare ampersand", Utf8(Messages("<message mid=\"1\">Tom & Jerry</message>"))},
@@ -106,6 +197,9 @@ TEST(CatalogueLoad, MalformedOrMisshapenCatalogueCannotBeParsed)
         {"double hyphen in a comment", Utf8(Messages(entry + "<!-- a -- b -->"))},
         {"comment ending in a hyphen", Utf8(Messages(entry + "<!-- a --->"))},
         {"non-ASCII character that is no name character", Utf8(Messages(entry + "<a\xC3\x97/>"))},
+        // XML 1.0 (fifth edition) allows these in names; expat's tables, and so the toolkit, do not.
+        {"U+0132 in a name", Utf8(Messages(entry + "<a\xC4\xB2/>"))},
+        {"U+FEFF in a name", Utf8(Messages(entry + "<a\xEF\xBB\xBF/>"))},
         {"processing instruction named xml", Utf8(Messages(entry + "<?XML x?>"))},
         {"XML declaration not first", Utf8(" <?xml version=\"1.0\"?>" + Messages(entry))},
         {"XML declaration without version", Utf8("<?xml encoding=\"UTF-8\"?>" + Messages(entry))},
@@ -115,12 +209,11 @@ TEST(CatalogueLoad, MalformedOrMisshapenCatalogueCannotBeParsed)
         {"byte that is not UTF-8", Utf8(Messages("<message mid=\"1\">\xC3</message>"))},
         {"second byte order mark", Utf8("\xEF\xBB\xBF\xEF\xBB\xBF" + Messages(entry))},
         {"document type in lower case", Utf8("<!doctype messages>" + Messages(entry))},
-        {"document type with declarations", Utf8("<!DOCTYPE messages [<!ENTITY e \"x\">]>" + Messages(entry))},
         {"UTF-8 declared as UTF-16", Utf8("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + Messages(entry))},
         {"US-ASCII with a byte above 127", Utf8("<?xml version=\"1.0\" encoding=\"US-ASCII\"?>" +
                                                 Messages("<message mid=\"1\">\xC3\xA9</message>"))},
-        {"encoding nothing here knows", Utf8("<?xml version=\"1.0\" encoding=\"NO-SUCH-CODE-PAGE\"?>" + Messages(entry))},
-        {"bytes that are not GBK", Utf8("<?xml version=\"1.0\" encoding=\"GBK\"?>" + Messages("<message mid=\"1\">\xFF\xFF</message>"))},
+        // The toolkit refuses names in a multi-byte code page: it reads each byte alone.
+        {"GBK in a name", Utf8("<?xml version=\"1.0\" encoding=\"GBK\"?>" + Messages(entry + "<\xCC\xFA/>"))},
         {"UTF-16 of odd length", [] {
              Bytes bytes = Utf16(u"<messages><message mid=\"1\"/></messages>", false, true);
              bytes.push_back('\n');
@@ -182,6 +275,10 @@ TEST(CatalogueFind, TextOfFirstEntryWithExactlyThatMid)
         {"undefined entity skipped under an external document type",
          "<!DOCTYPE messages SYSTEM \"ui.dtd\">" + Messages("<message mid=\"1\">  &e;  x&e;y</message>"), "1",
          "  xy"},
+        {"document type with declarations: entities expanded in a mid, passed over in content",
+         "<!DOCTYPE messages [<!ENTITY e \"x\">]>" + Messages("<message mid=\"&e;\">a&e;b</message>"), "x", "ab"},
+        {"mid by default from the document type",
+         "<!DOCTYPE messages [<!ATTLIST message mid CDATA \"9\">]>" + Messages("<message>a</message>"), "9", "a"},
         {"XML declaration, comments and instructions outside the root",
          "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?>\n<!-- head -->\n<?pi x?>\n" +
              Messages("<message mid=\"1\">a</message>") + "\n<!-- tail -->\n",
@@ -265,6 +362,13 @@ TEST(CatalogueEncodings, EveryEncodingExpatKnowsGivesTheSameTexts)
          "\xE9\x93\x81\xE7\x9F\xBF\xE7\x9F\xB3"},
         {"Big5 declared", Utf8("<?xml version=\"1.0\" encoding=\"Big5\"?>" + Messages("<message mid=\"1\">\xC5\x4B\xC4\x71\xA5\xDB</message>")),
          "\xE9\x90\xB5\xE7\xA4\xA6\xE7\x9F\xB3"},
+        // The toolkit reads a code page the system does not know as Latin-1.
+        {"unknown code page declared",
+         Utf8("<?xml version=\"1.0\" encoding=\"NO-SUCH-CODE-PAGE\"?>" + Messages("<message mid=\"1\">\xE9</message>")),
+         "\xC3\xA9"},
+        {"bytes that are not GBK become U+FFFD",
+         Utf8("<?xml version=\"1.0\" encoding=\"GBK\"?>" + Messages("<message mid=\"1\">\xCC\xFA\xFF\xBF\xF3</message>")),
+         "\xE9\x93\x81\xEF\xBF\xBD\xE7\x9F\xBF"},
         // The declaration overrides the byte order mark.
         {"UTF-8 byte order mark, ISO-8859-1 declared",
          Utf8("\xEF\xBB\xBF" + latin1Declaration + Messages("<message mid=\"1\">\xC3\xA9</message>")),
@@ -275,6 +379,123 @@ TEST(CatalogueEncodings, EveryEncodingExpatKnowsGivesTheSameTexts)
         const Catalogue catalogue = Catalogue::Load(folder.Write("uistring.xml", test.bytes));
         EXPECT_EQ(Find(catalogue, "1"), test.expected) << test.what;
     }
+}
+
+TEST(CatalogueFind, ByNumberAsByItsPlainDecimalText)
+{
+    const Bytes xml = Utf8(Messages(
+        "<message mid=\"0042\">padded</message><message mid=\"42\">plain</message><message mid=\"42\">again</message>"
+        "<message mid=\"0\">zero</message><message mid=\"4294967295\">most</message>"
+        "<message mid=\"4294967296\">too large</message><message mid=\" 7\">blank</message>"
+        "<message mid=\"+8\">sign</message><message mid=\"9 \">trailing</message>"));
+    const ScratchFolder folder;
+    const Catalogue catalogue = Catalogue::Load(folder.Write("uistring.xml", xml));
+    const struct {
+        std::uint32_t value;
+        std::optional<std::string> text;
+    } cases[] = {
+        {42, "plain"}, {0, "zero"}, {4294967295u, "most"}, {7, std::nullopt}, {8, std::nullopt},
+        {9, std::nullopt}, {43, std::nullopt},
+    };
+    for (const auto& test : cases) {
+        const auto found = catalogue.FindNumber(test.value);
+        EXPECT_EQ(found ? std::optional<std::string>(*found) : std::nullopt, test.text) << test.value;
+        EXPECT_EQ(found, catalogue.Find(std::to_string(test.value))) << test.value;
+    }
+}
+
+TEST(CatalogueEntries, VisitedInDocumentOrderWithDuplicatesAndOtherNodes)
+{
+    const std::string xml = Messages("<message mid=\"2\">b</message><!--c--><message mid=\"1\">a<![CDATA[x]]></message>"
+                                     "<message mid=\"2\">again</message><message>\n  z </message>");
+    const ScratchFolder folder;
+    const Catalogue catalogue = Catalogue::Load(folder.Write("uistring.xml", Utf8(xml)));
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"2", "b"}, {"", ""}, {"1", "a"}, {"2", "again"}, {"", "  z "}};
+    ASSERT_EQ(catalogue.EntryCount(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(catalogue.EntryAt(i).mid, expected[i].first) << i;
+        EXPECT_EQ(catalogue.EntryAt(i).content, expected[i].second) << i;
+    }
+}
+
+TEST(CatalogueParse, BytesInMemoryReadAsTheFile)
+{
+    const std::string xml = Messages("<message mid=\"1\">one</message>");
+    const Catalogue catalogue = Catalogue::Parse(reinterpret_cast<const unsigned char*>(xml.data()), xml.size(), "mem");
+    EXPECT_EQ(Find(catalogue, "1"), "one");
+    try {
+        Catalogue::Parse(reinterpret_cast<const unsigned char*>(xml.data()), 5, "mem");
+        ADD_FAILURE() << "a cut catalogue parsed";
+    } catch (const TableError& error) {
+        EXPECT_EQ(error.Detail().name, "mem");
+    }
+}
+
+// Sets the file's modification time, so that only its bytes tell versions apart.
+void Touch(const std::string& path, std::filesystem::file_time_type time)
+{
+    std::filesystem::last_write_time(path, time);
+}
+
+TEST(CatalogueCache, SameBytesReuseTheCatalogueChangedBytesAreRead)
+{
+    const ScratchFolder folder;
+    const std::string path = folder.Write("uistring.xml", Utf8(Messages("<message mid=\"1\">one</message>")));
+    const auto time = std::filesystem::last_write_time(path);
+    CatalogueCache cache;
+    const auto first = cache.Load(path);
+    EXPECT_EQ(cache.Load(path), first);
+
+    // Same size, same time stamp, one byte changed.
+    folder.Write("uistring.xml", Utf8(Messages("<message mid=\"1\">two</message>")));
+    Touch(path, time);
+    const auto changed = cache.Load(path);
+    EXPECT_NE(changed, first);
+    EXPECT_EQ(Find(*changed, "1"), "two");
+    EXPECT_EQ(Find(*first, "1"), "one");  // a catalogue handed out stays as it was
+
+    // Another size, then the first bytes again.
+    folder.Write("uistring.xml", Utf8(Messages("<message mid=\"1\">three</message>")));
+    EXPECT_EQ(Find(*cache.Load(path), "1"), "three");
+    folder.Write("uistring.xml", Utf8(Messages("<message mid=\"1\">one</message>")));
+    EXPECT_EQ(Find(*cache.Load(path), "1"), "one");
+}
+
+TEST(CatalogueCache, RefusesWhatLoadRefuses)
+{
+    const ScratchFolder folder;
+    const std::string path = folder.Write("uistring.xml", Utf8(Messages("<message mid=\"1\">one</message>")));
+    CatalogueCache cache;
+    cache.Load(path);
+    // Same size again, but no longer well-formed.
+    folder.Write("uistring.xml", Utf8(Messages("<message mid=\"1\">one</messagX>")));
+    EXPECT_THROW(cache.Load(path), TableError);
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);
+    try {
+        cache.Load(path);
+        ADD_FAILURE() << "a folder loaded";
+    } catch (const TableError& error) {
+        EXPECT_EQ(error.Detail().kind, FaultKind::CatalogueNotRegularFile);
+    }
+}
+
+TEST(CatalogueCache, LoadsFromAnotherThread)
+{
+    const ScratchFolder folder;
+    const std::string path = folder.Write("uistring.xml", Utf8(Messages("<message mid=\"1\">one</message>")));
+    CatalogueCache cache;
+    auto loadMany = [&] {
+        for (int i = 0; i < 50; ++i) {
+            if (Find(*cache.Load(path), "1") != "one")
+                return false;
+        }
+        return true;
+    };
+    auto worker = std::async(std::launch::async, loadMany);
+    EXPECT_TRUE(loadMany());
+    EXPECT_TRUE(worker.get());
 }
 
 }  // namespace

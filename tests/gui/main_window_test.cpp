@@ -194,7 +194,8 @@ TEST(MainWindow, OpenDialogTakesOneExistingTableFile)
     const wxFileDialog* dialog = Frame().m_openDialog;
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(Utf8(dialog->GetMessage()), "打开");
-    EXPECT_EQ(dialog->GetWildcard(), "Quarrytide QRB Files (*.ext;*.qrb)|*.ext;*.qrb");
+    // The label as it always read; the patterns also take upper-case names, which GTK matches apart.
+    EXPECT_EQ(dialog->GetWildcard(), "Quarrytide QRB Files (*.ext;*.qrb)|*.ext;*.qrb;*.EXT;*.QRB");
     EXPECT_TRUE(dialog->HasFdFlag(wxFD_OPEN));
     EXPECT_TRUE(dialog->HasFdFlag(wxFD_FILE_MUST_EXIST));
     EXPECT_FALSE(dialog->HasFdFlag(wxFD_MULTIPLE));

@@ -48,27 +48,35 @@ private:
 #undef wxTEST_DIALOG_HOOK_CLASS
 #define wxTEST_DIALOG_HOOK_CLASS GuiTestModalHook
 
-// A message box with the given caption and exact style, closed with OK. The message is
-// checked when given, and kept for the test to look at in any case.
+// A message box with the given caption and exact style, closed with OK. The message, and the
+// extended message under it (the detail), are checked when given, and kept for the test to look
+// at in any case.
 class ExpectMessageBox : public wxExpectModalBase<wxMessageDialog, ExpectMessageBox> {
 public:
-    ExpectMessageBox(std::string caption, long style, std::optional<std::string> message = std::nullopt)
-        : m_caption(std::move(caption)), m_style(style), m_message(std::move(message)),
-          m_shown(std::make_shared<std::string>())
+    ExpectMessageBox(std::string caption, long style, std::optional<std::string> message = std::nullopt,
+                     std::optional<std::string> detail = std::nullopt)
+        : m_caption(std::move(caption)), m_style(style), m_message(std::move(message)), m_detail(std::move(detail)),
+          m_shown(std::make_shared<std::string>()), m_shownDetail(std::make_shared<std::string>())
     {
     }
 
     // The message of the box when it was shown.
     const std::string& ShownMessage() const { return *m_shown; }
+    // Its extended message.
+    const std::string& ShownDetail() const { return *m_shownDetail; }
 
 protected:
     int OnInvoked(wxMessageDialog* box) const override
     {
         *m_shown = Utf8(box->GetMessage());
+        *m_shownDetail = Utf8(box->GetExtendedMessage());
         EXPECT_EQ(Utf8(box->GetCaption()), m_caption) << "message: " << *m_shown;
         EXPECT_EQ(box->GetMessageDialogStyle(), m_style) << "message: " << *m_shown;
         if (m_message) {
             EXPECT_EQ(*m_shown, *m_message);
+        }
+        if (m_detail) {
+            EXPECT_EQ(*m_shownDetail, *m_detail) << "message: " << *m_shown;
         }
         return wxID_OK;
     }
@@ -82,7 +90,9 @@ private:
     std::string m_caption;
     long m_style;
     std::optional<std::string> m_message;
+    std::optional<std::string> m_detail;
     std::shared_ptr<std::string> m_shown;
+    std::shared_ptr<std::string> m_shownDetail;
 };
 
 // The error box of a failed load.
