@@ -1,6 +1,7 @@
 // Cell texts, labels and edits of a loaded table, served to the grid on demand.
 #include "TableGridModel.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "CellText.h"
@@ -56,6 +57,24 @@ void TableGridModel::SetColumnFormats(wxGrid& grid)
         else if (IsRealType(type))
             m_columnFormats[k + 1] = m_floatFormat.get();
     }
+    const auto edited = [](wxGridCellAttr* format) {
+        wxGridCellAttr* attr = format ? format->Clone() : new wxGridCellAttr;
+        attr->SetBackgroundColour(EditedBackground());
+        attr->SetKind(wxGridCellAttr::Cell);
+        return wxGridCellAttrPtr(attr);
+    };
+    m_editedText = edited(nullptr);
+    m_editedNumber = edited(m_numberFormat.get());
+    m_editedFloat = edited(m_floatFormat.get());
+}
+
+wxGridCellAttr* TableGridModel::EditedAttr(int col) const
+{
+    wxGridCellAttr* format = col >= 0 && col < static_cast<int>(m_columnFormats.size()) ? m_columnFormats[col] : nullptr;
+    wxGridCellAttr* attr = format == m_numberFormat.get() && format ? m_editedNumber.get()
+                         : format == m_floatFormat.get() && format ? m_editedFloat.get()
+                         : m_editedText.get();
+    return attr;
 }
 
 wxGridCellAttr* TableGridModel::GetAttr(int row, int col, wxGridCellAttr::wxAttrKind kind)
@@ -63,6 +82,12 @@ wxGridCellAttr* TableGridModel::GetAttr(int row, int col, wxGridCellAttr::wxAttr
     // Attributes set through the grid come first; there are none unless someone sets them.
     if (wxGridCellAttr* attr = wxGridTableBase::GetAttr(row, col, kind))
         return attr;
+    if (kind == wxGridCellAttr::Any && !m_edits.empty() && IsEdited(row, col)) {
+        if (wxGridCellAttr* attr = EditedAttr(col)) {
+            attr->IncRef();
+            return attr;
+        }
+    }
     if (kind != wxGridCellAttr::Any && kind != wxGridCellAttr::Col)
         return nullptr;
     if (col < 0 || col >= static_cast<int>(m_columnFormats.size()) || !m_columnFormats[col])
@@ -91,7 +116,54 @@ wxString TableGridModel::GetValue(int row, int col)
 
 void TableGridModel::SetValue(int row, int col, const wxString& value)
 {
-    m_edits[CellKey(row, col)] = value;
+    const auto edit = m_edits.find(CellKey(row, col));
+    std::optional<wxString> before;
+    if (edit != m_edits.end())
+        before = edit->second;
+    if (before ? *before == value : value == StoredCellText(row, col))
+        return;
+    m_undo.push_back(EditStep{row, col, std::move(before)});
+    if (value == StoredCellText(row, col))
+        m_edits.erase(CellKey(row, col));
+    else
+        m_edits[CellKey(row, col)] = value;
+}
+
+const wxString* TableGridModel::EditOf(int row, int col) const
+{
+    if (m_edits.empty())
+        return nullptr;
+    const auto edit = m_edits.find(CellKey(row, col));
+    return edit == m_edits.end() ? nullptr : &edit->second;
+}
+
+std::vector<std::pair<int, int>> TableGridModel::EditedCells() const
+{
+    std::vector<std::pair<int, int>> cells;
+    cells.reserve(m_edits.size());
+    for (const auto& edit : m_edits)
+        cells.emplace_back(static_cast<int>(edit.first >> 32), static_cast<int>(edit.first & 0xFFFFFFFFu));
+    std::sort(cells.begin(), cells.end());
+    return cells;
+}
+
+std::optional<std::pair<int, int>> TableGridModel::UndoLastEdit()
+{
+    if (m_undo.empty())
+        return std::nullopt;
+    EditStep step = std::move(m_undo.back());
+    m_undo.pop_back();
+    if (step.before)
+        m_edits[CellKey(step.row, step.col)] = std::move(*step.before);
+    else
+        m_edits.erase(CellKey(step.row, step.col));
+    return std::make_pair(step.row, step.col);
+}
+
+void TableGridModel::ForgetEdits()
+{
+    m_edits.clear();
+    m_undo.clear();
 }
 
 bool TableGridModel::IsEmptyCell(int row, int col)
@@ -109,7 +181,7 @@ bool TableGridModel::IsEmptyCell(int row, int col)
 
 void TableGridModel::Clear()
 {
-    m_edits.clear();
+    ForgetEdits();
 }
 
 // Only the loader deletes rows and columns, and always all of them.
@@ -120,7 +192,7 @@ bool TableGridModel::DeleteRows(size_t pos, size_t numRows)
     if (pos + numRows != static_cast<size_t>(m_rowCount))
         return false;
     m_rowCount = static_cast<int>(pos);
-    m_edits.clear();
+    ForgetEdits();
     if (m_naming.nameOfRow.size() > pos)
         m_naming.nameOfRow.resize(pos);
     if (GetView()) {
@@ -140,7 +212,7 @@ bool TableGridModel::DeleteCols(size_t pos, size_t numCols)
     m_columnLabels.resize(pos);
     if (m_columnFormats.size() > pos)
         m_columnFormats.resize(pos);
-    m_edits.clear();
+    ForgetEdits();
     if (GetView()) {
         wxGridTableMessage message(this, wxGRIDTABLE_NOTIFY_COLS_DELETED, static_cast<int>(pos), static_cast<int>(numCols));
         GetView()->ProcessTableMessage(message);

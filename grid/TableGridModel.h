@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -63,6 +64,17 @@ public:
     // The cell's text straight from the file, ignoring edits (used for sizing).
     wxString StoredCellText(int row, int col) const;
 
+    // Edits typed into the grid. They live only here: the file is never written. An edit that
+    // gives back the file's text is no edit.
+    const wxString* EditOf(int row, int col) const;
+    bool IsEdited(int row, int col) const { return EditOf(row, col) != nullptr; }
+    // The edited cells as (row, col), in row-major order.
+    std::vector<std::pair<int, int>> EditedCells() const;
+    // Takes back the last edit still standing and returns its cell; nothing when none is left.
+    std::optional<std::pair<int, int>> UndoLastEdit();
+    // The background an edited cell is drawn on.
+    static wxColour EditedBackground() { return wxColour(255, 226, 150); }
+
 private:
     static std::uint64_t CellKey(int row, int col)
     {
@@ -77,5 +89,18 @@ private:
     wxGridCellAttrPtr m_numberFormat;
     wxGridCellAttrPtr m_floatFormat;
     std::unordered_map<std::uint64_t, wxString> m_edits;
+    // What each edit replaced, the latest last: the earlier edit of the cell, or none.
+    struct EditStep {
+        int row;
+        int col;
+        std::optional<wxString> before;
+    };
+    std::vector<EditStep> m_undo;
+    // An edited cell draws as its column does, on another background.
+    wxGridCellAttrPtr m_editedText;
+    wxGridCellAttrPtr m_editedNumber;
+    wxGridCellAttrPtr m_editedFloat;
+    wxGridCellAttr* EditedAttr(int col) const;
+    void ForgetEdits();
     RowNaming m_naming;
 };

@@ -1,0 +1,70 @@
+// Cells of the grid as a spreadsheet reads them back: tab-separated text and an HTML table,
+// both UTF-8, built straight from the file's bytes so that copying a whole table stays fast.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class TableGridModel;
+class wxGrid;
+
+// A rectangle of cells, both corners included.
+struct CellBlock {
+    int top;
+    int left;
+    int bottom;
+    int right;
+};
+
+// The shown texts of cells and labels, appended to `out` as UTF-8.
+class CellTextSource {
+public:
+    virtual ~CellTextSource() = default;
+    virtual void AppendCell(int row, int col, std::string& out) = 0;
+    virtual void AppendRowLabel(int row, std::string& out) = 0;
+    virtual void AppendColumnLabel(int col, std::string& out) = 0;
+};
+
+// A loaded table: cells from the model's bytes and edits, labels from the grid.
+class ModelCellTexts : public CellTextSource {
+public:
+    ModelCellTexts(const TableGridModel& model, wxGrid& grid) : m_model(model), m_grid(grid) {}
+    void AppendCell(int row, int col, std::string& out) override;
+    void AppendRowLabel(int row, std::string& out) override;
+    void AppendColumnLabel(int col, std::string& out) override;
+
+private:
+    const TableGridModel& m_model;
+    wxGrid& m_grid;
+};
+
+// Any grid, through its own values (before a table is loaded).
+class GridCellTexts : public CellTextSource {
+public:
+    explicit GridCellTexts(wxGrid& grid) : m_grid(grid) {}
+    void AppendCell(int row, int col, std::string& out) override;
+    void AppendRowLabel(int row, std::string& out) override;
+    void AppendColumnLabel(int col, std::string& out) override;
+
+private:
+    wxGrid& m_grid;
+};
+
+struct CopiedCells {
+    std::string text;  // rows separated by line feeds, cells by tabs, without a final line feed
+    std::string html;  // one <table>
+};
+
+// The bounding rectangle of `blocks`, cells outside every block left empty; with labels, the
+// column labels come first and each row starts with its label. Nothing for no blocks.
+CopiedCells CellsAsText(const std::vector<CellBlock>& blocks, CellTextSource& source, bool withLabels);
+
+// A cell's text as one spreadsheet cell: quoted, with its quotes doubled, when it holds a tab,
+// a line break or a quote.
+void AppendTabSeparatedCell(const std::string& cell, std::string& out);
+// A cell's text inside an HTML element: markup escaped, line feeds as <br>.
+void AppendHtmlCell(const std::string& cell, std::string& out);
+
+// The grid's selection as blocks (the toolkit's lists of selected rows and cells cost the square
+// of the row count), or the cursor's cell when nothing is selected; nothing in an empty grid.
+std::vector<CellBlock> BlocksToCopy(wxGrid& grid);
