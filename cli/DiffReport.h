@@ -64,10 +64,12 @@ public:
         std::size_t a = 0;
         std::size_t c = 0;
         while (a < added.size() || c < changed.size()) {
-            if (c == changed.size() || (a < added.size() && added[a] < changed[c].newRow))
+            if (c == changed.size() || (a < added.size() && added[a] < changed[c].newRow)) {
                 visit(added[a++], static_cast<const ChangedRow*>(nullptr));
-            else
-                visit(changed[c].newRow, &changed[c++]);
+            } else {
+                const ChangedRow& row = changed[c++];
+                visit(row.newRow, &row);
+            }
         }
     }
 

@@ -89,6 +89,8 @@ SqliteExport::SqliteExport(const std::string& path, std::string name, const Cata
     Execute(std::string("CREATE TABLE ") + kColumnsTable +
             "(table_name TEXT NOT NULL, position INTEGER NOT NULL, label TEXT NOT NULL, type_code INTEGER NOT NULL)");
     m_columnsInsert = Prepare(std::string("INSERT INTO ") + kColumnsTable + " VALUES (?,?,?,?)");
+    if (m_catalogue)
+        WriteCatalogue();
 }
 
 SqliteExport::~SqliteExport()
@@ -185,6 +187,24 @@ void SqliteExport::WriteColumns(const ExportTable& table, const std::string& nam
         sqlite3_bind_int64(statement, 2, static_cast<sqlite3_int64>(k + 1));
         BindText(statement, 3, table.input.Labels()[k]);
         sqlite3_bind_int64(statement, 4, table.View().Columns()[k].type);
+        if (sqlite3_step(statement) != SQLITE_DONE)
+            Fail("cannot write the database");
+        sqlite3_reset(statement);
+    }
+}
+
+void SqliteExport::WriteCatalogue()
+{
+    Execute(std::string("CREATE TABLE ") + kCatalogueTable + "(mid TEXT NOT NULL, text TEXT NOT NULL)");
+    const Statement insert(Prepare(std::string("INSERT INTO ") + kCatalogueTable + " VALUES (?,?)"));
+    sqlite3_stmt* const statement = insert.get();
+    for (std::size_t k = 0; k < m_catalogue->EntryCount(); ++k) {
+        const Catalogue::Entry entry = m_catalogue->EntryAt(k);
+        // Comments, text and other nodes between the messages count as entries but name nothing.
+        if (entry.mid.empty() && entry.content.empty())
+            continue;
+        BindText(statement, 1, entry.mid);
+        BindText(statement, 2, entry.content);
         if (sqlite3_step(statement) != SQLITE_DONE)
             Fail("cannot write the database");
         sqlite3_reset(statement);

@@ -1,6 +1,7 @@
 // Tables into one new SQLite database: one SQL table per input, named after its file, typed
 // columns under the unique column keys, an index on _nRow, a table _columns with each column's
-// label and type code,.
+// label and type code, and with a catalogue a table _uistring of its entries (mid, text) in
+// document order, so that rows can be named by a join.
 #pragma once
 
 #include <sqlite3.h>
@@ -26,6 +27,7 @@ private:
     [[noreturn]] void Fail(const std::string& what);
     void WriteRows(const ExportTable& table, const std::string& name, Progress& progress);
     void WriteColumns(const ExportTable& table, const std::string& name);
+    void WriteCatalogue();
 
     std::string m_name;
     const Catalogue* m_catalogue;
