@@ -65,6 +65,9 @@ MainFrame::MainFrame(QRBEditor* app, wxWindow* parent) : m_app(app)
     CreateDialogs();
     BindCommands();
     BindDetailsCommands();
+    BindFindCommands();
+    BindCopyCommands();
+    BindCellContextMenu();
     AcceptFileDrops();
     // On GTK the bars take their room from the client area: give it its size again.
     SetClientSize(kClientWidth, kClientHeight);

@@ -2,6 +2,7 @@
 // the file dialogs, with the Open, Save, Save As, Exit, About and search commands.
 #pragma once
 
+#include <wx/fdrepdlg.h>
 #include <wx/filedlg.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
@@ -9,6 +10,7 @@
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 
+#include "CellFinder.h"
 #include "LoadReport.h"
 
 class QRBEditor;
@@ -47,6 +49,23 @@ public:
     void OnCellDetails(wxCommandEvent& event);
     void OnColumnDetails(wxCommandEvent& event);
 
+    // Find in cells (MainFrameFind.cpp): wxID_FIND opens the find window; ID_FINDNEXT and
+    // ID_FINDPREVIOUS (F3, Shift+F3) search again for its text. The window's title tells where
+    // the match stands among all matches.
+    void OnFind(wxCommandEvent& event);
+    void OnFindAgain(wxCommandEvent& event);
+    void OnFindDialogEvent(wxFindDialogEvent& event);
+    void OnFindDialogClose(wxFindDialogEvent& event);
+    wxFindReplaceDialog* FindDialog() const { return m_findDialog; }
+    // Select all, copy (wxID_COPY, ID_COPYWITHLABELS) and undo of the last edit (wxID_UNDO),
+    // in MainFrameCopy.cpp; the cell context menu in CellContextMenu.cpp.
+    void OnSelectAll(wxCommandEvent& event);
+    void OnCopy(wxCommandEvent& event);
+    void OnUndoEdit(wxCommandEvent& event);
+    // What a right-click on cell (row, col) does before its menu shows: a cell outside the
+    // selection becomes the only one, and the cursor moves to it.
+    void PrepareCellContextMenu(int row, int col);
+
     QRBEditor* m_app;
     wxToolBarToolBase* m_toolSearch;
     wxToolBarToolBase* m_toolSaveAs;
@@ -72,8 +91,17 @@ private:
     void BindDetailsCommands();
     void AcceptFileDrops();
     void OnGridKeyForDetails(wxKeyEvent& event);
+    void BindFindCommands();
+    void BindCopyCommands();
+    void BindCellContextMenu();
+    void OnKeyForFind(wxKeyEvent& event);
+    void OnGridKeyForCopy(wxKeyEvent& event);
+    void OnCellRightClick(wxGridEvent& event);
+    void FindInCells(const wxString& text, FindOptions options, bool forward);
     void OnGridLabelRightClick(wxGridEvent& event);
 
     int m_labelMenuColumn = -1;
     wxString m_lastOpenChoice;  // the path last confirmed in the open dialog
+    wxFindReplaceData m_findData{wxFR_DOWN};
+    wxFindReplaceDialog* m_findDialog = nullptr;
 };

@@ -127,6 +127,9 @@ void TableGridModel::SetValue(int row, int col, const wxString& value)
         m_edits.erase(CellKey(row, col));
     else
         m_edits[CellKey(row, col)] = value;
+    // The grid keeps the last cell's attributes: the editor's look-up would hide the new background.
+    if (GetView())
+        GetView()->RefreshAttr(row, col);
 }
 
 const wxString* TableGridModel::EditOf(int row, int col) const
@@ -157,6 +160,8 @@ std::optional<std::pair<int, int>> TableGridModel::UndoLastEdit()
         m_edits[CellKey(step.row, step.col)] = std::move(*step.before);
     else
         m_edits.erase(CellKey(step.row, step.col));
+    if (GetView())
+        GetView()->RefreshAttr(step.row, step.col);
     return std::make_pair(step.row, step.col);
 }
 
