@@ -14,9 +14,28 @@ std::size_t FormatUnsigned(std::uint32_t value, char* out)
     return static_cast<std::size_t>(result.ptr - out);
 }
 
+// Below this, a scaled value's whole number fits 64 bits.
+constexpr double kLargestScaled = 1.8e19;
+
 std::size_t FormatReal(float value, char* out)
 {
     const double widened = value;
+    // Exports write millions of reals, and the general conversion below is the slow part. A
+    // float times 10^6 is exact in a double (24 bits of mantissa times 15625 * 2^6 need 38), so
+    // rounding it to a whole number in the default mode, to nearest with ties to even, gives
+    // exactly the six decimals "%f" prints.
+    const double scaled = widened * 1e6;
+    if (std::fabs(scaled) < kLargestScaled) {
+        auto micros = static_cast<std::uint64_t>(std::fabs(std::nearbyint(scaled)));
+        char* p = out;
+        if (std::signbit(widened))
+            *p++ = '-';  // "%f" keeps the sign of -0.0 and of negatives that round to zero
+        p = std::to_chars(p, p + 20, micros / 1000000).ptr;
+        *p++ = '.';
+        for (int digit = 5; digit >= 0; --digit, micros /= 10)
+            p[digit] = static_cast<char>('0' + micros % 10);
+        return static_cast<std::size_t>(p + 6 - out);
+    }
     // to_chars spells NaN as "nan"/"-nan" and infinities as "inf"/"-inf", as glibc's "%f" does.
     const auto result =
         std::to_chars(out, out + kMaxRealTextSize, widened, std::chars_format::fixed, 6);

@@ -75,6 +75,22 @@ TEST(RealText, MatchesPrintfOfTheWidenedDouble)
     EXPECT_EQ(RealText(-0.0f), "-0.000000");
 }
 
+TEST(RealText, MatchesPrintfAcrossTheRangeAndOnTies)
+{
+    // A sweep over every sign, exponent and many mantissas, both sides of the 64-bit limit of
+    // the quick path; then odd multiples of 1/128, whose six-decimal texts end in an exact tie.
+    for (std::uint64_t bits = 0; bits <= 0xFFFFFFFFu; bits += 65521) {
+        const float value = FloatFromBits(static_cast<std::uint32_t>(bits));
+        ASSERT_EQ(RealText(value), PrintfText(value)) << std::hex << bits;
+    }
+    for (int j = -4001; j <= 4001; j += 2) {
+        const float value = static_cast<float>(j) / 128.0f;
+        ASSERT_EQ(RealText(value), PrintfText(value)) << j;
+    }
+    for (const float value : {-1e-9f, 1.8e13f, 1.9e13f, 4294967295.0f, 999999.9999f})
+        EXPECT_EQ(RealText(value), PrintfText(value)) << value;
+}
+
 TEST(LoadReal, ReadsLittleEndianBytes)
 {
     const unsigned char bytes[] = {0x00, 0x00, 0xC0, 0x3F};
