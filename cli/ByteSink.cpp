@@ -13,8 +13,18 @@ ByteSink::ByteSink(int descriptor, std::string name) : m_descriptor(descriptor),
 
 void ByteSink::Flush()
 {
-    const char* data = m_buffer.data();
-    std::size_t left = m_buffer.size();
+    WriteAll(m_buffer.data(), m_buffer.size());
+    m_buffer.clear();
+}
+
+void ByteSink::Write(const char* data, std::size_t size)
+{
+    Flush();
+    WriteAll(data, size);
+}
+
+void ByteSink::WriteAll(const char* data, std::size_t left)
+{
     while (left > 0) {
         const ssize_t written = write(m_descriptor, data, left);
         if (written < 0 && errno == EINTR)
@@ -24,5 +34,4 @@ void ByteSink::Flush()
         data += written;
         left -= static_cast<std::size_t>(written);
     }
-    m_buffer.clear();
 }

@@ -35,9 +35,13 @@ public:
     }
     // Writes everything buffered.
     void Flush();
+    // Writes what is buffered, then `size` bytes from `data`, for writers with blocks of their own.
+    void Write(const char* data, std::size_t size);
+
+    static constexpr std::size_t kBlock = 1 << 20;
 
 private:
-    static constexpr std::size_t kBlock = 1 << 20;
+    void WriteAll(const char* data, std::size_t size);
 
     int m_descriptor;
     std::string m_name;

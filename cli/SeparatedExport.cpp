@@ -1,6 +1,9 @@
-// CSV and TSV: one pass over each row's bytes, cells appended straight into the output buffer.
+// CSV and TSV: one pass over each row's bytes, cells written straight into the output block.
 #include <array>
+#include <cstdint>
+#include <cstring>
 
+#include "BlockWriter.h"
 #include "CatalogueInput.h"
 #include "CellText.h"
 #include "TextExport.h"
@@ -11,61 +14,91 @@ namespace {
 // What a byte asks of a field: quoting or escaping (Special), or a look at its UTF-8 (High).
 enum ByteClass : unsigned char { Plain = 0, Special = 1, High = 2 };
 
-using ByteClasses = std::array<unsigned char, 256>;
+// The four bytes that make a field need quoting (CSV) or escaping (TSV).
+using SpecialBytes = std::array<unsigned char, 4>;
+constexpr SpecialBytes kCsvSpecial = {',', '"', '\r', '\n'};
+constexpr SpecialBytes kTsvSpecial = {'\t', '\r', '\n', '\\'};
 
-ByteClasses MakeClasses(std::string_view special)
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+// Whether any of the eight bytes in `word` is zero (a borrow can only spread from a real zero).
+constexpr bool HasZeroByte(std::uint64_t word)
 {
-    ByteClasses classes{};
-    for (unsigned c = 0x80; c < 256; ++c)
-        classes[c] = High;
-    for (const char c : special)
-        classes[static_cast<unsigned char>(c)] = Special;
-    return classes;
+    return ((word - kOnes) & ~word & kHighBits) != 0;
 }
 
-const ByteClasses kCsvClasses = MakeClasses(",\"\r\n");
-const ByteClasses kTsvClasses = MakeClasses("\t\r\n\\");
+bool HasSpecial(std::uint64_t word, const SpecialBytes& special)
+{
+    return HasZeroByte(word ^ (kOnes * special[0])) || HasZeroByte(word ^ (kOnes * special[1])) ||
+           HasZeroByte(word ^ (kOnes * special[2])) || HasZeroByte(word ^ (kOnes * special[3]));
+}
 
-unsigned ClassesOf(std::string_view text, const ByteClasses& classes)
+unsigned ClassOf(unsigned char c, const SpecialBytes& special)
+{
+    if (c >= 0x80)
+        return High;
+    return c == special[0] || c == special[1] || c == special[2] || c == special[3] ? Special : Plain;
+}
+
+// Eight bytes at a time: most texts are short runs of plain ASCII or of Chinese.
+unsigned ClassesOf(std::string_view text, const SpecialBytes& special)
 {
     unsigned seen = 0;
-    for (const char c : text)
-        seen |= classes[static_cast<unsigned char>(c)];
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, sizeof(word));
+        if (word & kHighBits)
+            seen |= High;
+        if (HasSpecial(word, special))
+            seen |= Special;
+    }
+    for (; i < text.size(); ++i)
+        seen |= ClassOf(static_cast<unsigned char>(text[i]), special);
     return seen;
 }
 
-void AppendQuoted(std::string& out, std::string_view text)
+// A text's worst growth: each byte that starts no valid UTF-8 becomes U+FFFD (3 bytes); a quote
+// is doubled and an escaped character takes two; CSV adds two quotes around.
+std::size_t TextRoom(std::size_t size)
 {
-    out += '"';
+    return 3 * size + 2;
+}
+
+char* PutQuoted(char* out, std::string_view text)
+{
+    *out++ = '"';
     for (const char c : text) {
         if (c == '"')
-            out += '"';
-        out += c;
+            *out++ = '"';
+        *out++ = c;
     }
-    out += '"';
+    *out++ = '"';
+    return out;
 }
 
-void AppendEscaped(std::string& out, std::string_view text)
+char* PutEscaped(char* out, std::string_view text)
 {
     for (const char c : text) {
-        switch (c) {
-        case '\t': out += "\\t"; break;
-        case '\r': out += "\\r"; break;
-        case '\n': out += "\\n"; break;
-        case '\\': out += "\\\\"; break;
-        default: out += c;
+        const char* escape = c == '\t' ? "\\t" : c == '\r' ? "\\r" : c == '\n' ? "\\n" : c == '\\' ? "\\\\" : nullptr;
+        if (escape) {
+            *out++ = escape[0];
+            *out++ = escape[1];
+        } else {
+            *out++ = c;
         }
     }
+    return out;
 }
 
-// A text as the viewer shows it, quoted or escaped as the kind asks.
-void AppendText(std::string& out, std::string_view text, Separated kind)
+// A text as the viewer shows it, quoted or escaped as the kind asks; `out` has TextRoom(size).
+char* PutText(char* out, std::string_view text, Separated kind)
 {
-    const ByteClasses& classes = kind == Separated::Csv ? kCsvClasses : kTsvClasses;
-    const unsigned seen = ClassesOf(text, classes);
+    const unsigned seen = ClassesOf(text, kind == Separated::Csv ? kCsvSpecial : kTsvSpecial);
     if (seen == Plain) {
-        out += text;
-        return;
+        std::memcpy(out, text.data(), text.size());
+        return out + text.size();
     }
     std::string repaired;
     if (seen & High) {
@@ -75,12 +108,19 @@ void AppendText(std::string& out, std::string_view text, Separated kind)
             text = repaired;
         }
     }
-    if (!(seen & Special))
-        out += text;
-    else if (kind == Separated::Csv)
-        AppendQuoted(out, text);
-    else
-        AppendEscaped(out, text);
+    if (!(seen & Special)) {
+        std::memcpy(out, text.data(), text.size());
+        return out + text.size();
+    }
+    return kind == Separated::Csv ? PutQuoted(out, text) : PutEscaped(out, text);
+}
+
+void AppendText(std::string& out, std::string_view text, Separated kind)
+{
+    const std::size_t size = out.size();
+    out.resize(size + TextRoom(text.size()));
+    char* end = PutText(out.data() + size, text, kind);
+    out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 void AppendHeader(std::string& out, const ExportTable& table, Separated kind)
@@ -111,29 +151,39 @@ void AppendTsvField(std::string& out, std::string_view text)
 void WriteSeparated(const ExportTable& table, Separated kind, bool bom, ByteSink& out, Progress& progress)
 {
     const char separator = kind == Separated::Csv ? ',' : '\t';
-    std::string& buffer = out.Buffer();
-    if (bom)
-        buffer += "\xEF\xBB\xBF";
-    AppendHeader(buffer, table, kind);
+    std::string header = bom ? "\xEF\xBB\xBF" : "";
+    AppendHeader(header, table, kind);
+    out.Append(header);
+    // Rows go straight into a block through a pointer: this is the loop that sets the speed of
+    // the export, and appending to a string costs a check and a call per piece.
+    BlockWriter block(out);
+    char* at = block.Start();
     const TableView& view = table.View();
-    CellTextBuffer number;
     for (std::size_t row = 0; row < view.RowCount(); ++row) {
-        buffer += RowIdTextOf(view.RowId(row), number);
+        at = block.Room(at, kMaxNumberTextSize);
+        at += FormatUnsigned(view.RowId(row), at);
         if (table.names) {
-            buffer += separator;
-            if (const auto name = RowNameOf(*table.names, row))
-                AppendText(buffer, *name, kind);
+            const auto name = RowNameOf(*table.names, row);
+            at = block.Room(at, 1 + (name ? TextRoom(name->size()) : 0));
+            *at++ = separator;
+            if (name)
+                at = PutText(at, *name, kind);
         }
         view.VisitRow(row, [&](std::size_t, const CellBytes& cell) {
-            buffer += separator;
-            if (cell.type == ColumnTypeText)
-                AppendText(buffer, CellTextOf(cell, number), kind);
-            else
-                buffer += CellTextOf(cell, number);  // digits, '.', '-', "nan", "inf": nothing to quote
+            if (cell.type == ColumnTypeText) {
+                at = block.Room(at, 1 + TextRoom(cell.size));
+                *at++ = separator;
+                at = PutText(at, std::string_view(reinterpret_cast<const char*>(cell.data), cell.size), kind);
+                return;
+            }
+            // Digits, '.', '-', "nan", "inf": nothing to quote.
+            at = block.Room(at, 1 + kMaxRealTextSize);
+            *at++ = separator;
+            at += IsNumberType(cell.type) ? FormatUnsigned(LoadUnsigned(cell.data), at) : FormatReal(LoadReal(cell.data), at);
         });
-        buffer += '\n';
-        out.MaybeFlush();
+        at = block.Room(at, 1);
+        *at++ = '\n';
         progress.Update(row);
     }
-    out.Flush();
+    block.Finish(at);
 }
