@@ -80,12 +80,13 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The window's texts are Chinese.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk | fonts-wqy-microhei")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "viewer for the data tables of the game Quarrytide")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
-quarrytide-viewer opens the binary data tables of the game Quarrytide (.ext and
-.qrb files, in the compact and the fixed layout), shows them in a spreadsheet-like
-grid, names rows from the game's string catalogue uistring.xml, and finds a row by
-its name or number. It only reads; damaged files are refused with a message.
+# CPack puts the summary on the first line itself; no line may start with a dot or pass 80 columns.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "quarrytide-viewer opens the binary data tables of the game Quarrytide (the
+ext and qrb files, in the compact and the fixed layout), shows them in a
+spreadsheet-like grid, names rows from the game's string catalogue
+uistring.xml, and finds a row by its name or number. It only reads; damaged
+files are refused with a message.
 .
-The package also holds qrbtool, the command-line companion, which checks, exports
-and compares the same tables.")
+The package also holds qrbtool, the command-line companion, which checks,
+exports and compares the same tables.")
 include(CPack)

@@ -6,17 +6,18 @@
 #                                    starting the viewer need (scripts/run.sh)
 set -euo pipefail
 
-# The compiler and CMake, the toolkit, the catalogue's XML parser, the libraries that qrbtool
-# links (configuring the project looks for them even when only the viewer is built), a virtual
-# X display for machines without one, and fonts with Chinese characters for the window.
+# The compiler and CMake, the toolkit, the catalogue's XML parser, Xlib (configuring the
+# project looks for it for the benchmark), a virtual X display for machines without one, and
+# fonts with Chinese characters for the window.
 viewer_packages=(
     build-essential cmake pkg-config
     libwxgtk3.2-dev libexpat1-dev libx11-dev
-    libsqlite3-dev libxlsxwriter-dev libcli11-dev
-    xvfb xauth fonts-noto-cjk fonts-dejavu-core
+    xvfb fonts-noto-cjk fonts-dejavu-core
 )
-# The rest: tests, benchmark, fuzzers, and the Debian package's build and checks.
+# The rest: qrbtool's libraries, tests (xvfb-run wants xauth), benchmark, fuzzers, and the
+# Debian package's build and checks.
 packages=(
+    libsqlite3-dev libxlsxwriter-dev libcli11-dev xauth
     libgtest-dev
     clang libclang-rt-14-dev
     xdotool openbox imagemagick x11-utils

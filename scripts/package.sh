@@ -3,6 +3,8 @@
 # folder given): the viewer and qrbtool built with the flags Debian builds its own packages with
 # (optimised, hardened), then `cpack -G DEB`. Prints the package's path on the last line.
 set -euo pipefail
+# Every hardening Debian knows, immediate binding (-z now) too.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 dir=${1:-build-pkg}
@@ -15,4 +17,4 @@ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DQRB_TESTS=OFF -DCMAKE_SKIP_INS
 cmake --build "$dir" --target quarrytide-viewer qrbtool -j"$(nproc)" >&2
 rm -f "$dir"/quarrytide-viewer_*.deb
 (cd "$dir" && cpack -G DEB >&2)
-ls "$root/$dir"/quarrytide-viewer_*.deb
+ls "$(cd "$dir" && pwd)"/quarrytide-viewer_*.deb
