@@ -1,31 +1,42 @@
 // Bulk sizing of rows and columns for the table grid.
 #include "TableGrid.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
-// Where each row ends (or each column), adding up the sizes in display order.
+// Where each row ends (or each column), adding up the sizes in display order; the sizes were
+// fitted within kLargestExtent, so the sum cannot overflow.
 template <typename IndexAt>
 void AddUpEnds(const wxArrayInt& sizes, wxArrayInt& ends, int count, IndexAt indexAt)
 {
-    int end = 0;
+    std::int64_t end = 0;
     for (int pos = 0; pos < count; ++pos) {
         const int index = indexAt(pos);
         end += sizes[index];
-        ends[index] = end;
+        ends[index] = static_cast<int>(std::min<std::int64_t>(end, std::numeric_limits<int>::max()));
     }
 }
 
 }  // namespace
 
-void TableGrid::SetRowHeights(int common, const std::vector<std::pair<int, int>>& others)
+void TableGrid::SetRowHeights(const ExtentSizes& heights)
 {
-    SetDefaultRowSize(common, true);
-    if (others.empty())
+    const ExtentSizes fitted = FitExtent(heights);
+    // The rows of the common height take it as their minimum from the grid's smallest
+    // acceptable height, so that no row needs an entry of its own for it.
+    m_rowMinHeights.clear();
+    SetRowMinimalAcceptableHeight(fitted.common);
+    SetDefaultRowSize(fitted.common, true);
+    if (fitted.others.empty())
         return;
     InitRowHeights();
-    for (const auto& [row, height] : others) {
-        if (height >= GetRowMinimalAcceptableHeight())
-            m_rowHeights[row] = height;
+    for (const auto& [row, height] : fitted.others) {
+        if (row < 0 || row >= m_numRows)
+            continue;
+        m_rowHeights[row] = height;
+        m_rowMinHeights[row] = height;
     }
     AddUpEnds(m_rowHeights, m_rowBottoms, m_numRows, [this](int pos) { return GetRowAt(pos); });
     InvalidateBestSize();
@@ -34,10 +45,27 @@ void TableGrid::SetRowHeights(int common, const std::vector<std::pair<int, int>>
 
 void TableGrid::SetColumnWidths(const std::vector<int>& widths)
 {
-    InitColWidths();
-    for (int col = 0; col < m_numCols && col < static_cast<int>(widths.size()); ++col) {
+    ExtentSizes wanted;
+    wanted.count = std::min(m_numCols, static_cast<int>(widths.size()));
+    for (int col = 0; col < wanted.count; ++col) {
+        // The toolkit ignores sizes below its smallest acceptable one, as it does here.
         if (widths[col] >= GetColMinimalAcceptableWidth())
-            m_colWidths[col] = widths[col];
+            wanted.others.emplace_back(col, widths[col]);
+    }
+    wanted.common = GetDefaultColSize();
+    // A column is as wide as its widest text: only when they cannot all be scrolled to are
+    // the columns narrowed.
+    const ExtentSizes fitted = FitExtent(wanted, std::numeric_limits<int>::max());
+    InitColWidths();
+    if (fitted.others.empty() && fitted.common != wanted.common) {
+        for (int col = 0; col < m_numCols; ++col) {
+            m_colWidths[col] = fitted.common;
+            SetColMinimalWidth(col, fitted.common);
+        }
+    }
+    for (const auto& [col, width] : fitted.others) {
+        m_colWidths[col] = width;
+        SetColMinimalWidth(col, width);
     }
     AddUpEnds(m_colWidths, m_colRights, m_numCols, [this](int pos) { return GetColAt(pos); });
     InvalidateBestSize();
@@ -48,4 +76,13 @@ void TableGrid::ForgetMinimalSizes()
 {
     m_colMinWidths.clear();
     m_rowMinHeights.clear();
+    SetRowMinimalAcceptableHeight(WXGRID_MIN_ROW_HEIGHT);
+    if (m_numRows == 0) {
+        m_rowHeights.Clear();
+        m_rowBottoms.Clear();
+    }
+    if (m_numCols == 0) {
+        m_colWidths.Clear();
+        m_colRights.Clear();
+    }
 }

@@ -8,17 +8,22 @@
 
 #include <wx/grid.h>
 
+#include "GridExtent.h"
+
 class TableGrid : public wxGrid {
 public:
     using wxGrid::wxGrid;
 
-    // Every row gets `common` height except those listed as (row, height).
-    void SetRowHeights(int common, const std::vector<std::pair<int, int>>& others);
-    // Column `col` gets `widths[col]`.
+    // Every row gets the common height except those listed, each height also the row's
+    // minimum, all limited so that the grid can scroll to every row (GridExtent.h). Only the
+    // rows that differ from the common height take memory of their own.
+    void SetRowHeights(const ExtentSizes& heights);
+    // Column `col` gets `widths[col]`, also as its minimum.
     void SetColumnWidths(const std::vector<int>& widths);
 
-    // Drop the minimal widths and heights of the last table: the toolkit keeps them by
-    // index even after its rows and columns are gone, and they would bind the next table.
+    // Drop the sizes and minimal sizes of the last table: the toolkit keeps minimums by index
+    // even after its rows and columns are gone, and they would bind the next table; its arrays
+    // of sizes keep their memory until told.
     void ForgetMinimalSizes();
 
     // A column label's text is drawn within the part of its column on screen, so that the label

@@ -48,6 +48,10 @@ public:
     bool IsRowNamed(int row) const { return !m_naming.nameOfRow.empty() && m_naming.nameOfRow[row] >= 0; }
     // A named row's label in UTF-8.
     std::string_view RowName(int row) const { return m_naming.names[m_naming.nameOfRow[row]]; }
+    // The index of a row's name in Names(), or -1 for a row that keeps its number.
+    std::int32_t NameIndex(int row) const { return m_naming.nameOfRow.empty() ? -1 : m_naming.nameOfRow[row]; }
+    // The distinct names of the rows.
+    const RowNames& Names() const { return m_naming.names; }
 
     // Whether row's label equals `text` exactly, without making a string for numbered rows.
     class LabelMatcher {

@@ -3,15 +3,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <memory>
+#include <cstring>
 #include <set>
 #include <string>
 
 #include <wx/dcclient.h>
 
+#include "ByteReader.h"
 #include "CellText.h"
 #include "DisplayText.h"
+#include "GridExtent.h"
 #include "TableGrid.h"
 #include "TableGridModel.h"
 #include "TextMetrics.h"
@@ -22,50 +23,123 @@ namespace {
 int ColumnMargin(const wxGrid& grid) { return grid.FromDIP(10); }
 int RowMargin(const wxGrid& grid) { return grid.FromDIP(6); }
 
+// Whether every byte is a printable ASCII character (0x20..0x7E): eight bytes at a time,
+// since most cells of a game table are short codes of letters and digits.
+bool IsPrintableAscii(const unsigned char* data, std::size_t size)
+{
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + i, 8);
+        // A byte below 0x20, 0x7F itself, or one with the high bit set.
+        const std::uint64_t control = (word - kOnes * 0x20) & ~word;
+        const std::uint64_t del = ((word ^ (kOnes * 0x7F)) - kOnes) & ~(word ^ (kOnes * 0x7F));
+        if ((word | control | del) & kHigh)
+            return false;
+    }
+    for (; i < size; ++i) {
+        if (data[i] < 0x20 || data[i] > 0x7E)
+            return false;
+    }
+    return true;
+}
+
+// The stored value of a number or real cell, read inline: the pass reads millions of them.
+float RealOf(const unsigned char* data)
+{
+    const std::uint32_t bits = ByteReader::LoadU32(data);
+    float value;
+    std::memcpy(&value, &bits, sizeof(value));
+    return value;
+}
+
+// The printable ASCII characters' metrics, all measured up front: a cell of them alone is
+// estimated without a look-up that could miss, and its width is at most its length times
+// the widest of them.
+struct AsciiMetrics {
+    explicit AsciiMetrics(TextMetrics& metrics, int lineHeight)
+    {
+        for (char32_t c = 0x20; c < 0x7F; ++c) {
+            const TextMetrics::Glyph& glyph = metrics.Of(c);
+            // Advances are measured in sixteenths of a pixel, so these sums are exact.
+            advance[c] = static_cast<std::uint32_t>(std::lround(glyph.advance * 16));
+            widest = std::max(widest, glyph.advance);
+            tall = tall || glyph.height > lineHeight;
+        }
+    }
+
+    std::uint32_t advance[0x80] = {};  // in sixteenths of a pixel
+    double widest = 0;
+    bool tall = false;  // some character is taller than a line of digits
+};
+
+// A cell whose estimated width comes near its column's widest; only those are measured.
+struct Candidate {
+    double estimate;
+    CellBytes cell;
+    int row;
+};
+
 // The cells whose estimated width comes near the widest; only those are measured exactly.
 // The estimate misses kerning, so near means within a few pixels of the widest estimate.
 // At most the 64 widest estimates are kept (a heap of them), however many cells tie.
 class WidestCandidates {
 public:
-    void Offer(double estimate, int row)
+    void Offer(double estimate, const CellBytes& cell, int row)
     {
-        if (m_heap.size() == kMeasuredAtMost && estimate <= m_heap.front().estimate)
+        if (Full() && estimate <= m_heap.front().estimate)
             return;
-        if (m_heap.size() == kMeasuredAtMost) {
+        if (Full()) {
             std::pop_heap(m_heap.begin(), m_heap.end(), Wider);
             m_heap.pop_back();
         }
-        m_heap.push_back({estimate, row});
+        m_heap.push_back({estimate, cell, row});
         std::push_heap(m_heap.begin(), m_heap.end(), Wider);
+        m_best = std::max(m_best, estimate);
     }
 
-    // Rows to measure, the most promising first.
-    std::vector<int> Rows() const
+    // Whether a cell whose estimate is at most `bound` can be left out: it could neither be
+    // kept nor come near the widest, now or later (both only grow).
+    bool CannotCount(double bound) const
     {
-        std::vector<Item> items = m_heap;
+        if (m_heap.empty())
+            return false;
+        return bound < Threshold(m_best) || (Full() && bound <= m_heap.front().estimate);
+    }
+
+    // Cells to measure, the most promising first.
+    std::vector<Candidate> Chosen() const
+    {
+        std::vector<Candidate> items = m_heap;
         std::sort(items.begin(), items.end(), Wider);
-        std::vector<int> rows;
         if (items.empty())
-            return rows;
-        const double best = items.front().estimate;
-        const double threshold = best - (2.0 + 0.05 * best);
-        for (const Item& item : items) {
-            if (item.estimate >= threshold)
-                rows.push_back(item.row);
-        }
-        return rows;
+            return items;
+        const double threshold = Threshold(items.front().estimate);
+        items.erase(std::remove_if(items.begin(), items.end(),
+                                   [&](const Candidate& item) { return item.estimate < threshold; }),
+                    items.end());
+        return items;
     }
 
 private:
     static constexpr std::size_t kMeasuredAtMost = 64;
-    struct Item {
-        double estimate;
-        int row;
-    };
+    static double Threshold(double best) { return best - (2.0 + 0.05 * best); }
+    bool Full() const { return m_heap.size() == kMeasuredAtMost; }
     // Orders the heap so that its front is the narrowest kept estimate.
-    static bool Wider(const Item& a, const Item& b) { return a.estimate > b.estimate; }
+    static bool Wider(const Candidate& a, const Candidate& b) { return a.estimate > b.estimate; }
 
-    std::vector<Item> m_heap;
+    std::vector<Candidate> m_heap;
+    double m_best = 0;
+};
+
+// What the pass needs of the font: cached advances, and the height of a line of digits.
+struct CellFont {
+    TextMetrics& metrics;
+    AsciiMetrics ascii;
+    int lineHeight;
+    bool tabularDigits;
 };
 
 // What one pass learns of a column's cells to find its widest text.
@@ -73,43 +147,46 @@ class ColumnWidth {
 public:
     ColumnWidth(std::int32_t type, bool tabularDigits) : m_type(type), m_tabularDigits(tabularDigits) {}
 
-    // Returns the cell's height in the cell font.
-    int Add(TextMetrics& metrics, int row, const CellBytes& cell, int numberHeight)
+    // Returns the cell's height in the cell font when it may be taller than a line of
+    // digits, else 0.
+    int Add(CellFont& font, int row, const CellBytes& cell)
     {
         if (m_type == ColumnTypeText)
-            return AddText(metrics, row, cell.data, cell.size);
+            return AddText(font, row, cell);
         if (!m_tabularDigits) {
             CellTextBuffer buffer;
             const std::string_view text = CellTextOf(cell, buffer);
-            AddText(metrics, row, reinterpret_cast<const unsigned char*>(text.data()), text.size());
-            return numberHeight;
+            const TextEstimate estimate =
+                EstimateText(font.metrics, reinterpret_cast<const unsigned char*>(text.data()), text.size());
+            m_candidates.Offer(estimate.width, cell, row);
+            return 0;
         }
         if (IsNumberType(m_type)) {
-            m_largest = std::max(m_largest, LoadUnsigned(cell.data));
-            return numberHeight;
+            m_largest = std::max(m_largest, ByteReader::LoadU32(cell.data));
+            return 0;
         }
         // With digits of one advance, a real column's widest text is that of the largest
         // magnitude of either sign, unless a NaN or an infinity spells wider.
-        const float value = LoadReal(cell.data);
+        const float value = RealOf(cell.data);
         if (!std::isfinite(value))
             m_specialTexts.insert(RealText(value));
         else if (std::signbit(value))
             m_largestNegative = std::max(m_largestNegative, -value);
         else
             m_largestPositive = std::max(m_largestPositive, value);
-        return numberHeight;
+        return 0;
     }
 
-    // The widest cell text in pixels; `textOfRow` gives a candidate's text as the grid shows it.
-    template <typename TextOfRow>
-    int Widest(TextMetrics& metrics, bool anyRows, const TextOfRow& textOfRow)
+    // The widest cell text in pixels; `textOf` gives a candidate's text as the grid shows it.
+    template <typename TextOf>
+    int Widest(TextMetrics& metrics, bool anyRows, const TextOf& textOf)
     {
         if (!anyRows)
             return 0;
         int widest = m_exactWidest;
         if (m_type == ColumnTypeText || !m_tabularDigits) {
-            for (const int row : m_candidates.Rows())
-                widest = std::max(widest, metrics.Measure(textOfRow(row)).x);
+            for (const Candidate& candidate : m_candidates.Chosen())
+                widest = std::max(widest, metrics.Measure(textOf(candidate)).x);
             return widest;
         }
         std::set<std::string> texts = m_specialTexts;
@@ -125,16 +202,39 @@ public:
     }
 
 private:
-    int AddText(TextMetrics& metrics, int row, const unsigned char* data, std::size_t size)
+    int AddText(CellFont& font, int row, const CellBytes& cell)
     {
-        const TextEstimate estimate = EstimateText(metrics, data, size);
+        // An empty text measures nothing wide, so it can only matter for the height.
+        if (cell.size == 0)
+            return font.metrics.EmptyLineHeight();
+        if (IsPrintableAscii(cell.data, cell.size))
+            return AddPrintableAscii(font, row, cell);
+        const TextEstimate estimate = EstimateText(font.metrics, cell.data, cell.size);
         if (!estimate.exactOnly) {
-            m_candidates.Offer(estimate.width, row);
+            m_candidates.Offer(estimate.width, cell, row);
             return estimate.height;
         }
-        const wxSize exact = metrics.Measure(TextFromUtf8(reinterpret_cast<const char*>(data), size));
+        const wxSize exact =
+            font.metrics.Measure(TextFromUtf8(reinterpret_cast<const char*>(cell.data), cell.size));
         m_exactWidest = std::max(m_exactWidest, exact.x);
         return exact.y;
+    }
+
+    // One line of characters measured up front: no look-up can miss and no line can break.
+    int AddPrintableAscii(CellFont& font, int row, const CellBytes& cell)
+    {
+        const AsciiMetrics& ascii = font.ascii;
+        if (!ascii.tall && m_candidates.CannotCount(static_cast<double>(cell.size) * ascii.widest))
+            return 0;
+        // The same number EstimateText gives, summed in integers: at most 65,535 characters of
+        // at most a few hundred pixels each fit in 32 bits.
+        std::uint32_t sixteenths = 0;
+        for (std::size_t i = 0; i < cell.size; ++i)
+            sixteenths += ascii.advance[cell.data[i]];
+        m_candidates.Offer(sixteenths / 16.0, cell, row);
+        if (!ascii.tall)
+            return 0;
+        return EstimateText(font.metrics, cell.data, cell.size).height;
     }
 
     std::int32_t m_type;
@@ -154,6 +254,21 @@ int LabelHeight(TextMetrics& metrics, std::string_view name)
     return estimate.exactOnly ? metrics.Measure(TextFromUtf8(name)).y : estimate.height;
 }
 
+// Row heights are counted by value to find the most frequent; heights are at most
+// kTallestRow once limited.
+class HeightCounts {
+public:
+    void Add(int height, std::uint64_t times = 1) { m_counts[static_cast<std::size_t>(std::clamp(height, 0, kTallestRow))] += times; }
+    // The most frequent height, the smallest of equally frequent ones.
+    int MostFrequent() const
+    {
+        return static_cast<int>(std::max_element(m_counts.begin(), m_counts.end()) - m_counts.begin());
+    }
+
+private:
+    std::vector<std::uint64_t> m_counts = std::vector<std::uint64_t>(kTallestRow + 1, 0);
+};
+
 }  // namespace
 
 TableSizer::TableSizer(TableGrid& grid, TableGridModel& model) : m_grid(grid), m_model(model) {}
@@ -163,33 +278,40 @@ void TableSizer::MeasureCells()
     const TableView& table = m_model.Table();
     wxClientDC dc(m_grid.GetGridWindow());
     TextMetrics metrics(dc, m_grid.GetDefaultCellFont());
-    const bool tabular = metrics.HasTabularDigits();
-    const int numberHeight = metrics.Of('0').height;
+    m_lineHeight = metrics.Of('0').height;
+    CellFont font{metrics, AsciiMetrics(metrics, m_lineHeight), m_lineHeight, metrics.HasTabularDigits()};
 
     std::vector<ColumnWidth> columns;
-    columns.emplace_back(ColumnTypeNumber, tabular);  // _nRow
+    columns.reserve(table.ColumnCount() + 1);
+    columns.emplace_back(ColumnTypeNumber, font.tabularDigits);  // _nRow
     for (const ColumnDescriptor& column : table.Columns())
-        columns.emplace_back(column.type, tabular);
+        columns.emplace_back(column.type, font.tabularDigits);
 
     const int rowCount = static_cast<int>(table.RowCount());
-    m_cellHeights.assign(rowCount, numberHeight);
+    m_tallRows.clear();
     unsigned char id[4];
     for (int row = 0; row < rowCount; ++row) {
-        int& height = m_cellHeights[row];
         const std::uint32_t rowId = table.RowId(row);
         for (int k = 0; k < 4; ++k)
             id[k] = static_cast<unsigned char>(rowId >> (8 * k));
-        columns[0].Add(metrics, row, CellBytes{ColumnTypeNumber, id, 4}, numberHeight);
+        columns[0].Add(font, row, CellBytes{ColumnTypeNumber, id, 4});
+        int height = m_lineHeight;
         table.VisitRow(row, [&](std::size_t column, const CellBytes& cell) {
-            height = std::max(height, columns[column + 1].Add(metrics, row, cell, numberHeight));
+            height = std::max(height, columns[column + 1].Add(font, row, cell));
         });
+        if (height > m_lineHeight)
+            m_tallRows.emplace_back(row, height);
     }
 
     m_measured = true;
     m_cellWidths.clear();
     for (std::size_t col = 0; col < columns.size(); ++col) {
-        m_cellWidths.push_back(columns[col].Widest(metrics, rowCount > 0, [&](int row) {
-            return m_model.StoredCellText(row, static_cast<int>(col));
+        m_cellWidths.push_back(columns[col].Widest(metrics, rowCount > 0, [&](const Candidate& candidate) {
+            // The _nRow cells are made from the row id, not the bytes of the file.
+            if (col == 0)
+                return m_model.StoredCellText(candidate.row, 0);
+            CellTextBuffer buffer;
+            return TextFromUtf8(CellTextOf(candidate.cell, buffer));
         }));
     }
 }
@@ -206,7 +328,6 @@ void TableSizer::SizeColumns()
         const int labelWidth = dc.GetMultiLineTextExtent(m_model.GetColLabelValue(col)).x + margin;
         const int cellWidth = m_cellWidths[col];
         widths[col] = cellWidth == 0 ? labelWidth : std::max(cellWidth + margin, labelWidth);
-        m_grid.SetColMinimalWidth(col, widths[col]);
     }
     m_grid.SetColumnWidths(widths);
 }
@@ -221,23 +342,49 @@ void TableSizer::SizeRows()
     const int numberLabelHeight = labels.Of('0').height;
     const int margin = RowMargin(m_grid);
 
-    std::vector<int> heights(rowCount);
-    std::map<int, int> frequency;
+    // Each distinct name is measured once, however many rows it names.
+    const RowNames& names = m_model.Names();
+    std::vector<int> nameHeights(names.Size(), -1);
+    const auto labelHeight = [&](int row) {
+        const std::int32_t name = m_model.NameIndex(row);
+        if (name < 0)
+            return numberLabelHeight;
+        int& height = nameHeights[static_cast<std::size_t>(name)];
+        if (height < 0)
+            height = LabelHeight(labels, names[name]);
+        return height;
+    };
+    // The rows neither named nor tall all have this height.
+    const int plainHeight = std::min(std::max(m_lineHeight, numberLabelHeight) + margin, kTallestRow);
+    const auto heightOf = [&](int row, auto& tall) {
+        int cells = m_lineHeight;
+        if (tall != m_tallRows.end() && tall->first == row)
+            cells = (tall++)->second;
+        return std::min(std::max(cells, labelHeight(row)) + margin, kTallestRow);
+    };
+    const bool anyNamed = names.Size() > 0;
+
+    HeightCounts counts;
+    std::uint64_t plainRows = 0;
+    auto tall = m_tallRows.begin();
     for (int row = 0; row < rowCount; ++row) {
-        const int labelHeight =
-            m_model.IsRowNamed(row) ? LabelHeight(labels, m_model.RowName(row)) : numberLabelHeight;
-        heights[row] = std::max(m_cellHeights[row], labelHeight) + margin;
-        ++frequency[heights[row]];
+        const bool plain = (tall == m_tallRows.end() || tall->first != row) && (!anyNamed || m_model.NameIndex(row) < 0);
+        if (plain)
+            ++plainRows;
+        else
+            counts.Add(heightOf(row, tall));
     }
-    const int common = std::max_element(frequency.begin(), frequency.end(), [](const auto& a, const auto& b) {
-                           return a.second < b.second;
-                       })->first;
-    std::vector<std::pair<int, int>> others;
+    counts.Add(plainHeight, plainRows);
+
+    ExtentSizes heights;
+    heights.count = rowCount;
+    heights.common = counts.MostFrequent();
+    tall = m_tallRows.begin();
     for (int row = 0; row < rowCount; ++row) {
-        if (heights[row] != common)
-            others.emplace_back(row, heights[row]);
+        const bool plain = (tall == m_tallRows.end() || tall->first != row) && (!anyNamed || m_model.NameIndex(row) < 0);
+        const int height = plain ? plainHeight : heightOf(row, tall);
+        if (height != heights.common)
+            heights.others.emplace_back(row, height);
     }
-    m_grid.SetRowHeights(common, others);
-    for (int row = 0; row < rowCount; ++row)
-        m_grid.SetRowMinimalHeight(row, heights[row]);
+    m_grid.SetRowHeights(heights);
 }

@@ -1,9 +1,12 @@
 // Column widths and row heights fitted to a loaded table's contents. The results equal
 // what the toolkit's own autosizing (with the sizes kept as minimums) gives, but come from
-// one pass over the file's bytes: character advances are measured once per character, and
-// only each column's widest candidates are measured as whole texts.
+// one pass over the file's bytes: character advances are measured once per character, a
+// cell is estimated only when its length could beat its column's widest, only each column's
+// widest candidates are measured as whole texts, and only rows taller than a line of digits
+// are remembered.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 class TableGrid;
@@ -25,6 +28,8 @@ private:
 
     TableGrid& m_grid;
     TableGridModel& m_model;
-    std::vector<int> m_cellWidths;   // widest cell text per grid column
-    std::vector<int> m_cellHeights;  // tallest cell text per row
+    std::vector<int> m_cellWidths;  // widest cell text per grid column
+    int m_lineHeight = 0;           // of a cell of digits, the least any row's cells need
+    // (row, height of its tallest cell) for the rows whose cells need more, ascending.
+    std::vector<std::pair<int, int>> m_tallRows;
 };

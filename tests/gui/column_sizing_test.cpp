@@ -110,6 +110,79 @@ TableBytes KerningColumn()
     return TextColumn("Kerning", texts);
 }
 
+// Hundreds of columns of every kind in a few rows: each column's widest cell is found in a
+// pass over whole rows, not by walking a row again for every cell.
+TableBytes ManyColumns()
+{
+    TableBytes table = TableBytes::Compact();
+    const std::int32_t types[] = {1, 2, 3, 4, 5};
+    for (int k = 0; k < 400; ++k)
+        table.Column("c" + std::to_string(k), types[k % 5]);
+    for (std::uint32_t row = 0; row < 3; ++row) {
+        table.Row(row);
+        for (int k = 0; k < 400; ++k) {
+            switch (types[k % 5]) {
+            case 1:
+                table.Text(std::string(static_cast<std::size_t>((k + row * 7) % 13), "Wi中"[k % 2]) + "名");
+                break;
+            case 2:
+            case 3:
+                table.U32(static_cast<std::uint32_t>(k) * 104729u * (row + 1));
+                break;
+            default:
+                table.Real(static_cast<float>(k) * -1.25f * static_cast<float>(row));
+            }
+        }
+    }
+    return table;
+}
+
+// Numbers only, many rows: widths from the largest magnitudes, every row of one height.
+TableBytes NumbersOnly()
+{
+    TableBytes table = TableBytes::Fixed().Column("N", 2).Column("M", 3).Column("R", 4);
+    for (std::uint32_t row = 0; row < 300; ++row)
+        table.Row(row * 7919u).U32(row * row * 13u).U32(row % 3 == 0 ? 4000000000u - row : row).Real(static_cast<float>(row) / 7.0f);
+    return table;
+}
+
+// Texts of 500 bytes, Chinese and ASCII, whose lengths in bytes and widths disagree.
+TableBytes LongTexts()
+{
+    TableBytes table = TableBytes::Compact().Column("Long", 1).Column("Mixed", 1);
+    std::string chinese;
+    while (chinese.size() + 3 <= 500)
+        chinese += "说明文字，";
+    chinese.resize(chinese.size() - chinese.size() % 3);
+    for (std::uint32_t row = 0; row < 12; ++row) {
+        const std::string ascii(500 - row * 9, row % 2 == 0 ? 'i' : 'W');
+        table.Row(row).Text(row % 3 == 0 ? chinese.substr(0, 498 - row * 3 * 9) : ascii).Text(row % 2 == 0 ? chinese : ascii);
+    }
+    return table;
+}
+
+// Printable ASCII cells that are left unmeasured when their length cannot beat the widest so
+// far: long narrow texts after a short wide one, and the widest last.
+TableBytes AsciiLengths()
+{
+    return TextColumn("Codes", {"MMMMMM", "iiiiiiiiiiiiiiiiiiiiiiii", "WW", "itm_3071", "lllllllllllllllllllll.", "a",
+                                "", "WWWWWWW", "@@@@@@ @", "xxxxxxxxxxxxxxxxxxx"});
+}
+
+// Most rows taller than a line (so the common height is theirs) and a few of one line, lower
+// than the common height; characters that may come from a taller fallback font.
+TableBytes MostRowsTall()
+{
+    TableBytes table = TableBytes::Compact().Column("Text", 1).Column("N", 2);
+    const std::vector<std::string> texts = {"two\nlines", "a\nb", "x", "中\n文", "one", "é\nǅ", "𝄞 clef", "ༀ", "😀\n"};
+    std::uint32_t id = 0;
+    for (const std::string& text : texts) {
+        table.Row(id).Text(text).U32(id + 1);
+        ++id;
+    }
+    return table;
+}
+
 std::vector<SizingCase> Cases()
 {
     const float inf = std::numeric_limits<float>::infinity();
@@ -143,6 +216,16 @@ std::vector<SizingCase> Cases()
              .Row(1).U32(1).Text("x").Row(2).U32(2).Text(""),
          {}},
         {"KerningPairs", KerningColumn(), {}},
+        {"ManyColumns", ManyColumns(), {}},
+        {"NumbersOnly", NumbersOnly(), {}},
+        {"LongTexts", LongTexts(), {}},
+        {"AsciiLengths", AsciiLengths(), {}},
+        {"MostRowsTall", MostRowsTall(), {}},
+        {"NamedRowsTallerAndLower",
+         TableBytes::Compact().Column("_NameID", 3).Column("Text", 1)
+             .Row(1).U32(7).Text("a\nb").Row(2).U32(9).Text("c\nd").Row(3).U32(8).Text("e").Row(4).U32(10).Text("f\ng")
+             .Row(5).U32(2).Text("h"),
+         {{"7", "x"}, {"8", "y\nz\nw"}, {"9", "Two\nlines"}, {"2", "Two\nlines"}, {"0010", "not this"}}},
         {"NamedRows",
          TableBytes::Compact().Column("_NameID", 2).Column("Text", 1)
              .Row(10).U32(1).Text("a").Row(11).U32(2).Text("b").Row(12).U32(3).Text("c").Row(13).U32(4).Text("d"),
