@@ -7,6 +7,7 @@
 
 #include "AppIcon.h"
 #include "FileReader.h"
+#include "CellRenderer.h"
 #include "TableGrid.h"
 #include "Identifiers.h"
 #include "ProgressStatusBar.h"
@@ -88,6 +89,7 @@ void MainFrame::CreateGridControl()
     m_gridExt->SetColLabelSize(20);
     m_gridExt->SetDefaultCellFont(m_gridExt->GetFont());
     m_gridExt->SetDefaultCellTextColour(m_gridExt->GetForegroundColour());
+    UseBoundedTextRenderer(*m_gridExt);
 }
 
 void MainFrame::CreateMenus()

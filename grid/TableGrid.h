@@ -29,6 +29,8 @@ public:
     // A column label's text is drawn within the part of its column on screen, so that the label
     // of a column wider than the window stays in view (ColumnLabelDrawing.cpp).
     void DrawColLabel(wxDC& dc, int col) override;
+    // A row label of very many lines draws only the lines in view (RowLabelDrawing.cpp).
+    void DrawRowLabel(wxDC& dc, int row) override;
     void ScrollWindow(int dx, int dy, const wxRect* rect) override;
     // Where column `col`'s label text is drawn, in the label window's unscrolled coordinates.
     wxRect ColumnLabelTextRect(int col) const;

@@ -1,6 +1,7 @@
 // Cached per-character metrics and the estimate of a text's size built from them.
 #include "TextMetrics.h"
 
+#include "ManyLineText.h"
 #include "Utf8.h"
 
 TextMetrics::TextMetrics(wxDC& dc, const wxFont& font) : m_dc(dc), m_font(font), m_basicPlane(0x10000)
@@ -42,6 +43,10 @@ const TextMetrics::Glyph& TextMetrics::Measured(char32_t c)
 wxSize TextMetrics::Measure(const wxString& text)
 {
     m_dc.SetFont(m_font);
+    // The toolkit measures every line with the text layout: a text of a million lines would
+    // take minutes.
+    if (IsManyLineText(text))
+        return MeasureManyLines(*this, m_dc, text);
     return m_dc.GetMultiLineTextExtent(text);
 }
 
