@@ -88,7 +88,7 @@ void FileReader::Reset()
     m_cursor = 0;
     m_header.reset();
     m_columns.reset();
-    m_catalogue = std::future<Catalogue>();  // waits for a reading still under way
+    m_catalogue = {};  // waits for a reading still under way
     m_cataloguePath.clear();
 }
 

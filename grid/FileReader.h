@@ -10,6 +10,7 @@
 #include <wx/string.h>
 
 #include "Catalogue.h"
+#include "CatalogueCache.h"
 #include "FileBuffer.h"
 #include "LoadReport.h"
 #include "TableFormat.h"
@@ -52,7 +53,9 @@ private:
     void StartStep(const wxString& text, LoadReport::Step step);
     void BuildModel();
     void StartReadingCatalogue();
-    Catalogue TakeCatalogue();
+    std::shared_ptr<const Catalogue> TakeCatalogue();
+    // MatchLabels without turning its failures into message texts.
+    void NameRows();
 
     LoadReport* m_report;
     TableGrid* m_grid;
@@ -66,6 +69,8 @@ private:
     std::size_t m_cursor = 0;  // read position in m_buffer
     std::unique_ptr<TableHeader> m_header;
     std::unique_ptr<std::vector<ColumnDescriptor>> m_columns;
+    // The last catalogue read, parsed again only when its bytes change.
+    CatalogueCache m_catalogues;
     // The string catalogue, read on another thread while the cells are measured.
-    std::future<Catalogue> m_catalogue;
+    std::future<std::shared_ptr<const Catalogue>> m_catalogue;
 };

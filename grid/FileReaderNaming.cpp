@@ -1,6 +1,8 @@
 // The loader's naming step: row labels from the string catalogue uistring.xml (the working
 // folder's, else the one beside the table), which is read on a second thread while the loader
 // measures the cells.
+#include <exception>
+#include <new>
 #include <system_error>
 
 #include "CataloguePlace.h"
@@ -12,14 +14,14 @@
 
 namespace {
 
-// Reads the catalogue found; when there is none, fails as reading a missing one does, naming
-// every place looked in.
-Catalogue ReadCatalogueAt(const CataloguePlace& place)
+// Reads the catalogue found (read whole every time, parsed only when it changed); when there is
+// none, fails as reading a missing one does, naming every place looked in.
+std::shared_ptr<const Catalogue> ReadCatalogueAt(const CataloguePlace& place, CatalogueCache& cache)
 {
     if (place.path.empty())
         throw TableError(messages::kCannotReadCatalogue,
                          Fault(FaultKind::CatalogueMissing).Name(place.inWorkingFolder).Reason(place.besideTable));
-    return Catalogue::Load(place.path);
+    return cache.Load(place.path);
 }
 
 }  // namespace
@@ -28,7 +30,8 @@ void FileReader::StartReadingCatalogue()
 {
     const CataloguePlace place = FindCatalogue(std::string(m_path.fn_str()));
     m_cataloguePath = place.path;
-    const auto read = [place] { return ReadCatalogueAt(place); };
+    CatalogueCache* const cache = &m_catalogues;  // lives as long as the reader, which waits for the thread
+    const auto read = [place, cache] { return ReadCatalogueAt(place, *cache); };
     try {
         m_catalogue = std::async(std::launch::async, read);
     } catch (const std::system_error&) {
@@ -37,18 +40,34 @@ void FileReader::StartReadingCatalogue()
 }
 
 // The catalogue read for this load; its failures are raised here.
-Catalogue FileReader::TakeCatalogue()
+std::shared_ptr<const Catalogue> FileReader::TakeCatalogue()
 {
-    std::future<Catalogue> pending = std::move(m_catalogue);
+    std::future<std::shared_ptr<const Catalogue>> pending = std::move(m_catalogue);
     return pending.get();
 }
 
 void FileReader::MatchLabels()
 {
+    try {
+        NameRows();
+    } catch (const TableError&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        // On either thread: a catalogue too large for the memory left costs the names only.
+        throw TableError(messages::kCannotReadCatalogue, Fault(FaultKind::OutOfMemory));
+    } catch (const std::exception& failure) {
+        // Whatever else goes wrong in naming (no thread to be had, a library's own failure)
+        // also costs the names only, never the table.
+        throw TableError(messages::kCannotReadCatalogue, Fault(FaultKind::CatalogueUnreadable).Reason(failure.what()));
+    }
+}
+
+void FileReader::NameRows()
+{
     // The path stays known only for a catalogue that could be read.
     std::string path = std::move(m_cataloguePath);
     m_cataloguePath.clear();
-    const Catalogue catalogue = TakeCatalogue();
+    const std::shared_ptr<const Catalogue> catalogue = TakeCatalogue();
     m_cataloguePath = std::move(path);
     const TableView& table = m_model->Table();
     const auto nameColumn = FindNameColumn(table);
@@ -56,5 +75,5 @@ void FileReader::MatchLabels()
         return;
     m_grid->SetRowLabelSize(100);
     const RowProgress progress = [this](unsigned percent) { SetStatus(wxString::Format("%u%%", percent), 2); };
-    m_model->SetRowNames(NameRows(table, *nameColumn, catalogue, progress));
+    m_model->SetRowNames(::NameRows(table, *nameColumn, *catalogue, progress));
 }
