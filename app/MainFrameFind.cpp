@@ -68,6 +68,9 @@ void MainFrame::OnFindAgain(wxCommandEvent& event)
 
 void MainFrame::OnFindDialogEvent(wxFindDialogEvent& event)
 {
+    // F3 searches again for what the window last asked, also once it is closed.
+    m_findData.SetFindString(event.GetFindString());
+    m_findData.SetFlags(event.GetFlags());
     FindInCells(event.GetFindString(), OptionsOf(event.GetFlags()), (event.GetFlags() & wxFR_DOWN) != 0);
 }
 
