@@ -2,6 +2,7 @@
 // changed as text, JSON, CSV or HTML; exits 0 when they are the same, 1 when they differ.
 #include "DiffCommand.h"
 
+#include <future>
 #include <memory>
 #include <new>
 #include <optional>
@@ -43,13 +44,36 @@ DiffFormat FormatNamed(const std::string& name)
     throw CLI::RuntimeError(kExitTrouble);
 }
 
-// Both tables are read, so that a problem with each is reported at once.
+// A table read, or the failure that stopped it, kept to be reported in order.
+struct ReadResult {
+    std::optional<InputTable> table;
+    std::optional<TableError> failure;
+};
+
+ReadResult ReadKeepingFailure(const std::string& path, Progress* progress)
+{
+    try {
+        return {InputTable::Read(path, progress), std::nullopt};
+    } catch (const TableError& error) {
+        return {std::nullopt, error};
+    }
+}
+
+// Both tables are read at once, the old one on a second thread (reading and checking a large
+// table is most of a diff's time), and a problem with each is reported, the old one's first.
+// Only this thread draws progress.
 std::pair<std::optional<InputTable>, std::optional<InputTable>> ReadBoth(const DiffOptions& options,
                                                                            Progress& progress)
 {
-    std::optional<InputTable> oldTable = ReadTableOrReport(options.oldPath, &progress);
-    std::optional<InputTable> newTable = ReadTableOrReport(options.newPath, &progress);
-    return {std::move(oldTable), std::move(newTable)};
+    std::future<ReadResult> oldRead =
+        std::async(std::launch::async, [&options] { return ReadKeepingFailure(options.oldPath, nullptr); });
+    ReadResult newRead = ReadKeepingFailure(options.newPath, &progress);
+    ReadResult oldResult = oldRead.get();
+    if (oldResult.failure)
+        ReportFailure(options.oldPath, *oldResult.failure);
+    if (newRead.failure)
+        ReportFailure(options.newPath, *newRead.failure);
+    return {std::move(oldResult.table), std::move(newRead.table)};
 }
 
 std::optional<RowNaming> Names(const InputTable& table, const Catalogue* catalogue)
