@@ -1,9 +1,11 @@
 """Files the viewer refuses: every command gives the viewer's message with the detail, exits 2
 (check: 1 for an invalid table), leaves no output file, and still does the other inputs."""
 import os
+import signal
 import subprocess
+import time
 
-from cli_support import INT2, MAKE_MALFORMED, TEXT, ScratchTest, run, write_catalogue, write_table
+from cli_support import INT2, MAKE_MALFORMED, QRBTOOL, TEXT, ScratchTest, run, write_catalogue, write_table
 
 ILLEGAL, UNKNOWN_TYPE = "非法文件!", "未知数据类型"
 # File made by qrb-make-malformed -> the viewer's message and what the detail says.
@@ -135,3 +137,23 @@ class RefusedCatalogues(ScratchTest):
         for name in ("a.csv", "b.csv"):
             with open(os.path.join(self.path("out"), name), encoding="utf-8") as data:
                 self.assertIn(",甲,", data.read())
+
+
+class Interrupted(ScratchTest):
+    """An export ended by a signal leaves neither its output nor any temporary file behind."""
+
+    def test_signals_during_a_workbook_export(self):
+        rows = [[k, k, "text of row %d" % k] for k in range(200000)]
+        table = write_table(self.path("big.qrb"), [("A", INT2), ("B", TEXT)], rows)
+        for name in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+            with self.subTest(signal=name.name):
+                export = subprocess.Popen([QRBTOOL, "export", "-q", "-f", "xlsx", "-o", self.path("out.xlsx"), table])
+                deadline = time.monotonic() + 60
+                while not any(f.startswith(".out.xlsx") for f in os.listdir(self.folder)):
+                    self.assertLess(time.monotonic(), deadline, "no temporary file appeared")
+                    self.assertIsNone(export.poll(), "the export ended before it could be interrupted")
+                    time.sleep(0.01)
+                time.sleep(0.2)  # into the rows
+                export.send_signal(name)
+                self.assertEqual(export.wait(timeout=60), -name)
+                self.assertNoFilesBut("big.qrb")
