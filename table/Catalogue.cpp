@@ -28,11 +28,11 @@ std::optional<std::uint32_t> PlainNumber(std::string_view mid)
     return static_cast<std::uint32_t>(value);
 }
 
-// A power of two with room for `count` keys at most half full.
+// A power of two with room for `count` keys at most three quarters full.
 std::size_t SlotCount(std::size_t count)
 {
     std::size_t slots = 2;
-    while (slots < 2 * count)
+    while (slots * 3 < 4 * count)
         slots *= 2;
     return slots;
 }
@@ -53,9 +53,13 @@ Catalogue Catalogue::Load(const std::string& path)
 
 Catalogue Catalogue::Parse(const unsigned char* bytes, std::size_t size, std::string name)
 {
-    CatalogueReader reader(std::move(name), size);
+    CatalogueReader reader(name, size);
     reader.Feed(bytes, size);
-    return reader.Finish();
+    if (std::optional<Catalogue> catalogue = reader.Finish())
+        return std::move(*catalogue);
+    CatalogueReader unconverted(std::move(name), size, false);
+    unconverted.Feed(bytes, size);
+    return std::move(*unconverted.Finish());
 }
 
 Catalogue::Catalogue(CatalogueStore store, std::string convertedFrom)
@@ -68,17 +72,24 @@ Catalogue::Catalogue(CatalogueStore store, std::string convertedFrom)
 void Catalogue::IndexMids()
 {
     const std::size_t count = m_store.EntryCount();
-    m_slots.assign(SlotCount(count), 0);
+    std::size_t others = 0;
+    for (std::size_t index = 0; index < count; ++index)
+        others += !PlainNumber(m_store.Text(m_store.RecordAt(index).mid)).has_value();
+    if (others == 0)
+        return;
+    m_slots.assign(SlotCount(others), 0);
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t index = 0; index < count; ++index) {
         const std::string_view mid = m_store.Text(m_store.RecordAt(index).mid);
+        if (PlainNumber(mid))
+            continue;
         for (std::size_t at = std::hash<std::string_view>()(mid) & mask;; at = (at + 1) & mask) {
             std::uint32_t& slot = m_slots[at];
             if (slot == 0) {
                 slot = static_cast<std::uint32_t>(index + 1);
                 break;
             }
-            if (m_store.Text(m_store.RecordAt(slot - 1).mid) == mid)
+            if (MidAt(slot) == mid)
                 break;  // a later entry of a mid already indexed
         }
     }
@@ -92,19 +103,19 @@ void Catalogue::IndexNumbers()
         numbered += PlainNumber(m_store.Text(m_store.RecordAt(index).mid)).has_value();
     if (numbered == 0)
         return;
-    m_numbers.assign(SlotCount(numbered), NumberSlot{});
+    m_numbers.assign(SlotCount(numbered), 0);
     const std::size_t mask = m_numbers.size() - 1;
     for (std::size_t index = 0; index < count; ++index) {
         const std::optional<std::uint32_t> value = PlainNumber(m_store.Text(m_store.RecordAt(index).mid));
         if (!value)
             continue;
         for (std::size_t at = NumberHash(*value) & mask;; at = (at + 1) & mask) {
-            NumberSlot& slot = m_numbers[at];
-            if (slot.entry == 0) {
-                slot = {*value, static_cast<std::uint32_t>(index + 1)};
+            std::uint32_t& slot = m_numbers[at];
+            if (slot == 0) {
+                slot = static_cast<std::uint32_t>(index + 1);
                 break;
             }
-            if (slot.value == *value)
+            if (PlainNumber(MidAt(slot)) == value)
                 break;
         }
     }
@@ -112,6 +123,9 @@ void Catalogue::IndexNumbers()
 
 std::optional<std::string_view> Catalogue::Find(std::string_view mid) const
 {
+    // A plain decimal text and its value name the same entries.
+    if (const std::optional<std::uint32_t> value = PlainNumber(mid))
+        return FindNumber(*value);
     if (m_slots.empty())
         return std::nullopt;
     const std::size_t mask = m_slots.size() - 1;
@@ -119,7 +133,7 @@ std::optional<std::string_view> Catalogue::Find(std::string_view mid) const
         const std::uint32_t slot = m_slots[at];
         if (slot == 0)
             return std::nullopt;
-        const CatalogueStore::Record& record = m_store.RecordAt(slot - 1);
+        const CatalogueStore::Record record = m_store.RecordAt(slot - 1);
         if (m_store.Text(record.mid) == mid)
             return m_store.Text(record.content);
     }
@@ -131,16 +145,17 @@ std::optional<std::string_view> Catalogue::FindNumber(std::uint32_t value) const
         return std::nullopt;
     const std::size_t mask = m_numbers.size() - 1;
     for (std::size_t at = NumberHash(value) & mask;; at = (at + 1) & mask) {
-        const NumberSlot& slot = m_numbers[at];
-        if (slot.entry == 0)
+        const std::uint32_t slot = m_numbers[at];
+        if (slot == 0)
             return std::nullopt;
-        if (slot.value == value)
-            return m_store.Text(m_store.RecordAt(slot.entry - 1).content);
+        const CatalogueStore::Record record = m_store.RecordAt(slot - 1);
+        if (PlainNumber(m_store.Text(record.mid)) == value)
+            return m_store.Text(record.content);
     }
 }
 
 Catalogue::Entry Catalogue::EntryAt(std::size_t index) const
 {
-    const CatalogueStore::Record& record = m_store.RecordAt(index);
+    const CatalogueStore::Record record = m_store.RecordAt(index);
     return {m_store.Text(record.mid), m_store.Text(record.content)};
 }

@@ -54,17 +54,16 @@ public:
     const std::string& ConvertedFrom() const { return m_convertedFrom; }
 
 private:
-    struct NumberSlot {
-        std::uint32_t value = 0;
-        std::uint32_t entry = 0;  // the entry's index + 1; 0 when the slot is empty
-    };
-
     void IndexMids();
     void IndexNumbers();
+    std::string_view MidAt(std::uint32_t slot) const { return m_store.Text(m_store.RecordAt(slot - 1).mid); }
 
     CatalogueStore m_store;
-    // Open addressing, at most half full: the index + 1 of the first entry of a mid, or 0.
+    // Both open addressing, at most three quarters full, each slot the index + 1 of the first
+    // entry of its key, or 0: a catalogue of the smallest entries stays within half as much
+    // again as its file. Mids in plain decimal are only in m_numbers (by value), the others
+    // only in m_slots (by their bytes).
     std::vector<std::uint32_t> m_slots;
-    std::vector<NumberSlot> m_numbers;
+    std::vector<std::uint32_t> m_numbers;
     std::string m_convertedFrom;
 };

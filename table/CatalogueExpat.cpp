@@ -204,6 +204,13 @@ void CatalogueExpat::Refuse(FaultKind kind, std::string reason)
     m_fault.reason = std::move(reason);
 }
 
+void CatalogueExpat::DropEntries()
+{
+    m_collecting = false;
+    m_contentOpen = false;
+    m_store = CatalogueStore();
+}
+
 void CatalogueExpat::AddEntry(std::string_view name, bool hasName, std::string_view mid)
 {
     if (++m_entries == 1 && name != "message")

@@ -40,6 +40,9 @@ public:
 
     // The entries, once Finish has accepted the catalogue.
     CatalogueStore TakeStore() { return std::move(m_store); }
+    // From now on only judges the document and keeps no entries (another reading gives them),
+    // so that two readings of one catalogue never hold its texts twice.
+    void DropEntries();
 
 private:
     static constexpr std::size_t kBlock = 1024;  // what the toolkit reads and parses at a time

@@ -49,8 +49,9 @@ std::size_t ByteOrderMarkSize(const std::string& head)
 
 }  // namespace
 
-CatalogueReader::CatalogueReader(std::string name, std::uint64_t expectedBytes)
-    : m_name(std::move(name)), m_expectedBytes(expectedBytes), m_reading(nullptr, expectedBytes)
+CatalogueReader::CatalogueReader(std::string name, std::uint64_t expectedBytes, bool convertLegacy)
+    : m_name(std::move(name)), m_expectedBytes(expectedBytes), m_convertLegacy(convertLegacy),
+      m_reading(nullptr, expectedBytes)
 {
     if (expectedBytes < kTooLarge)
         return;
@@ -80,10 +81,11 @@ void CatalogueReader::Settle()
 {
     m_settled = true;
     const std::string& encoding = m_reading.ForeignEncoding();
-    if (!encoding.empty())
+    if (!encoding.empty() && m_convertLegacy)
         m_converter = LegacyConverter::Open(encoding);
     if (m_converter) {
         m_converted = std::make_unique<CatalogueExpat>("UTF-8", m_expectedBytes);
+        m_reading.DropEntries();
         const std::size_t skipped = ByteOrderMarkSize(m_head);
         FeedConverted(reinterpret_cast<const unsigned char*>(m_head.data()) + skipped, m_head.size() - skipped);
     }
@@ -98,7 +100,7 @@ void CatalogueReader::FeedConverted(const unsigned char* bytes, std::size_t size
         m_converted.reset();
 }
 
-Catalogue CatalogueReader::Finish()
+std::optional<Catalogue> CatalogueReader::Finish()
 {
     if (!m_reading.Finish())
         ThrowRefusal(m_reading);
@@ -113,6 +115,8 @@ Catalogue CatalogueReader::Finish()
         if (fed && m_converted->Finish())
             return Catalogue(m_converted->TakeStore(), m_reading.ForeignEncoding());
     }
+    if (m_converter)
+        return std::nullopt;
     return Catalogue(m_reading.TakeStore());
 }
 
@@ -125,9 +129,12 @@ void CatalogueReader::ThrowRefusal(const CatalogueExpat& reading)
     throw TableError(messages::kCannotParseCatalogue, std::move(fault));
 }
 
-Catalogue ReadCatalogue(CatalogueSource& file, const std::string& name, ContentHash* hash)
+namespace {
+
+std::optional<Catalogue> ReadOnce(CatalogueSource& file, const std::string& name, ContentHash* hash,
+                                  bool convertLegacy)
 {
-    CatalogueReader reader(name, file.Size());
+    CatalogueReader reader(name, file.Size(), convertLegacy);
     std::vector<unsigned char> chunk(kReadChunk);
     for (;;) {
         const std::size_t size = file.Read(chunk.data(), chunk.size());
@@ -139,4 +146,15 @@ Catalogue ReadCatalogue(CatalogueSource& file, const std::string& name, ContentH
             break;
     }
     return reader.Finish();
+}
+
+}  // namespace
+
+Catalogue ReadCatalogue(CatalogueSource& file, const std::string& name, ContentHash* hash)
+{
+    std::optional<Catalogue> catalogue = ReadOnce(file, name, hash, true);
+    if (catalogue)
+        return std::move(*catalogue);
+    file.Rewind();
+    return std::move(*ReadOnce(file, name, nullptr, false));
 }

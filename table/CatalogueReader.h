@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Catalogue.h"
@@ -19,8 +20,9 @@ class ContentHash;
 class CatalogueReader {
 public:
     // `name` names the catalogue in a fault; `expectedBytes` is its size. Throws
-    // TableError(kCannotParseCatalogue, CatalogueTooLarge) from 4 GiB on.
-    CatalogueReader(std::string name, std::uint64_t expectedBytes);
+    // TableError(kCannotParseCatalogue, CatalogueTooLarge) from 4 GiB on. Without
+    // `convertLegacy`, a legacy code page is read as the toolkit reads it.
+    CatalogueReader(std::string name, std::uint64_t expectedBytes, bool convertLegacy = true);
     ~CatalogueReader();
     CatalogueReader(const CatalogueReader&) = delete;
     CatalogueReader& operator=(const CatalogueReader&) = delete;
@@ -28,7 +30,10 @@ public:
     // The next bytes. False once the catalogue is refused: the rest need not be read.
     bool Feed(const unsigned char* bytes, std::size_t size);
     // After the last bytes: the catalogue, or TableError(kCannotParseCatalogue) with the fault.
-    Catalogue Finish();
+    // Nothing when the converted reading of a legacy code page failed where the toolkit's
+    // succeeded: the toolkit's reading kept no texts, so the bytes must be read again without
+    // conversion.
+    std::optional<Catalogue> Finish();
 
 private:
     // Expat has settled on the encoding: a legacy code page starts its converted reading.
@@ -38,6 +43,7 @@ private:
 
     std::string m_name;
     std::uint64_t m_expectedBytes;
+    bool m_convertLegacy;
     CatalogueExpat m_reading;
     // The bytes so far, until expat settles on the encoding.
     std::string m_head;
@@ -49,5 +55,5 @@ private:
 };
 
 // Reads `file` to its end (or to the byte that refuses it) into a catalogue named `name`;
-// every byte read also goes to `hash` when there is one.
+// every byte read also goes to `hash` when there is one. Rare legacy documents are read twice.
 Catalogue ReadCatalogue(CatalogueSource& file, const std::string& name, ContentHash* hash);

@@ -47,10 +47,9 @@ bool CatalogueStore::AddEntry(std::string_view mid)
     if (!Append(mid))
         return false;
     if ((m_count & kBlockMask) == 0)
-        m_blocks.push_back(std::make_unique<Record[]>(std::size_t{1} << kBlockBits));
+        m_blocks.push_back(std::make_unique<Packed[]>(std::size_t{1} << kBlockBits));
     ++m_count;
-    const auto contentOffset = static_cast<std::uint32_t>(m_used);
-    Last() = {{midOffset, static_cast<std::uint32_t>(mid.size())}, {contentOffset, 0}};
+    Last() = {midOffset, static_cast<std::uint32_t>(mid.size()), 0};
     return true;
 }
 
@@ -58,6 +57,6 @@ bool CatalogueStore::AppendContent(std::string_view text)
 {
     if (!Append(text))
         return false;
-    Last().content.size += static_cast<std::uint32_t>(text.size());
+    Last().contentSize += static_cast<std::uint32_t>(text.size());
     return true;
 }

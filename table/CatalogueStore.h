@@ -33,9 +33,10 @@ public:
     bool AppendContent(std::string_view text);
 
     std::size_t EntryCount() const { return m_count; }
-    const Record& RecordAt(std::size_t index) const
+    Record RecordAt(std::size_t index) const
     {
-        return m_blocks[index >> kBlockBits][index & kBlockMask];
+        const Packed& packed = m_blocks[index >> kBlockBits][index & kBlockMask];
+        return {{packed.offset, packed.midSize}, {packed.offset + packed.midSize, packed.contentSize}};
     }
     std::string_view Text(Span span) const
     {
@@ -43,16 +44,23 @@ public:
     }
 
 private:
+    // An entry's content always follows its mid in the block (it is added while the entry is
+    // the last), so one offset serves both: 12 bytes an entry, for catalogues of tiny entries.
+    struct Packed {
+        std::uint32_t offset;
+        std::uint32_t midSize;
+        std::uint32_t contentSize;
+    };
     // Records come in blocks: a growing list is never copied, so its peak is its size.
     static constexpr unsigned kBlockBits = 14;
     static constexpr std::size_t kBlockMask = (std::size_t{1} << kBlockBits) - 1;
 
     // Appends `bytes` to the block; false past 4 GiB.
     bool Append(std::string_view bytes);
-    Record& Last() { return m_blocks[(m_count - 1) >> kBlockBits][(m_count - 1) & kBlockMask]; }
+    Packed& Last() { return m_blocks[(m_count - 1) >> kBlockBits][(m_count - 1) & kBlockMask]; }
 
     FileBuffer m_bytes;
     std::size_t m_used = 0;
-    std::vector<std::unique_ptr<Record[]>> m_blocks;
+    std::vector<std::unique_ptr<Packed[]>> m_blocks;
     std::size_t m_count = 0;
 };
