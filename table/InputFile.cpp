@@ -33,6 +33,7 @@ bool IsRegular(int descriptor, std::uint64_t& size)
     return (status.st_mode & _S_IFMT) == _S_IFREG;
 }
 bool EndBlockingNever(int) { return true; }
+bool SeekToStart(int descriptor) { return _lseeki64(descriptor, 0, SEEK_SET) == 0; }
 #else
 // Without O_NONBLOCK, opening a FIFO waits for a writer.
 int OpenForReading(const char* path) { return open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY); }
@@ -55,6 +56,7 @@ bool IsRegular(int descriptor, std::uint64_t& size)
     size = static_cast<std::uint64_t>(status.st_size);
     return S_ISREG(status.st_mode);
 }
+bool SeekToStart(int descriptor) { return lseek(descriptor, 0, SEEK_SET) == 0; }
 // A regular file never blocks; reads are plain reads again.
 bool EndBlockingNever(int descriptor)
 {
@@ -74,7 +76,10 @@ InputFile::InputFile(const std::string& path)
     m_descriptor = OpenForReading(path.c_str());
     if (m_descriptor < 0) {
         const int error = errno;
-        m_status = error == ENOENT || error == ENOTDIR ? Status::Missing : Status::CannotOpen;
+        // ENXIO: a socket, or on some systems a FIFO without a writer.
+        m_status = error == ENOENT || error == ENOTDIR ? Status::Missing
+                   : error == ENXIO                    ? Status::NotRegularFile
+                                                       : Status::CannotOpen;
         m_reason = std::strerror(error);
         return;
     }
@@ -139,6 +144,11 @@ long long InputFile::ReadFully(void* buffer, std::size_t count)
         done += static_cast<std::size_t>(got);
     }
     return static_cast<long long>(done);
+}
+
+bool InputFile::Rewind()
+{
+    return m_descriptor >= 0 && SeekToStart(m_descriptor);
 }
 
 int InputFile::Release()

@@ -29,6 +29,8 @@ public:
     long long Read(void* buffer, std::size_t count);
     // Reads until `count` bytes are in or the file ends; returns how many, or -1 on an error.
     long long ReadFully(void* buffer, std::size_t count);
+    // Back to the first byte; false (with errno set) when the file cannot go back.
+    bool Rewind();
     // Hands the descriptor over to the caller, who closes it.
     int Release();
 

@@ -1,0 +1,83 @@
+// Opening inputs: only a regular file is opened, and whatever else is at the path (a FIFO
+// without a writer, a socket, a device, a folder) is told apart at once, never waited on.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "InputFile.h"
+#include "ScratchFolder.h"
+
+namespace {
+
+// A listening Unix socket at `path` while it lives.
+class SocketAt {
+public:
+    explicit SocketAt(const std::string& path) : m_fd(socket(AF_UNIX, SOCK_STREAM, 0))
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        path.copy(address.sun_path, sizeof(address.sun_path) - 1);
+        m_bound = m_fd >= 0 && bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+    }
+    ~SocketAt()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    bool Bound() const { return m_bound; }
+
+private:
+    int m_fd;
+    bool m_bound = false;
+};
+
+TEST(InputFile, OnlyARegularFileOpens)
+{
+    const ScratchFolder folder;
+    const std::string file = folder.WriteText("table.qrb", "0123456789");
+    ASSERT_EQ(mkfifo(folder.Path("fifo").c_str(), 0600), 0);
+    std::filesystem::create_directory(folder.Path("folder"));
+    const SocketAt socket(folder.Path("socket"));
+    ASSERT_TRUE(socket.Bound());
+    std::filesystem::create_symlink(folder.Path("fifo"), folder.Path("link-to-fifo"));
+
+    const struct {
+        std::string path;
+        InputFile::Status status;
+    } cases[] = {
+        {file, InputFile::Status::Opened},
+        {folder.Path("absent"), InputFile::Status::Missing},
+        {folder.Path("table.qrb/inside"), InputFile::Status::Missing},
+        {"", InputFile::Status::Missing},
+        {folder.Path("fifo"), InputFile::Status::NotRegularFile},
+        {folder.Path("link-to-fifo"), InputFile::Status::NotRegularFile},
+        {folder.Path("socket"), InputFile::Status::NotRegularFile},
+        {folder.Path("folder"), InputFile::Status::NotRegularFile},
+        {"/dev/zero", InputFile::Status::NotRegularFile},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(InputFile(c.path).State(), c.status) << c.path;
+}
+
+TEST(InputFile, ReadsWholeAndRewinds)
+{
+    const ScratchFolder folder;
+    InputFile input(folder.WriteText("table.qrb", "0123456789"));
+    ASSERT_EQ(input.State(), InputFile::Status::Opened);
+    EXPECT_EQ(input.Size(), 10u);
+    char bytes[16] = {};
+    EXPECT_EQ(input.ReadFully(bytes, sizeof(bytes)), 10);
+    EXPECT_EQ(std::string(bytes, 10), "0123456789");
+    EXPECT_EQ(input.Read(bytes, sizeof(bytes)), 0);
+    ASSERT_TRUE(input.Rewind());
+    EXPECT_EQ(input.ReadFully(bytes, 4), 4);
+    EXPECT_EQ(std::string(bytes, 4), "0123");
+}
+
+}  // namespace
