@@ -31,6 +31,20 @@ public:
     explicit GridLines(std::wstring_view text) : m_text(text) {}
 
     bool AtEnd() const { return m_at >= m_text.size(); }
+    // Past `count` lines at once.
+    void Skip(std::size_t count)
+    {
+        const std::size_t size = m_text.size();
+        for (; count > 0 && m_at < size; ++m_at) {
+            const wchar_t c = m_text[m_at];
+            if (c == L'\n') {
+                --count;
+            } else if (c == L'\r') {
+                --count;
+                m_at += m_at + 1 < size && m_text[m_at + 1] == L'\n';
+            }
+        }
+    }
     std::wstring_view Next()
     {
         const std::size_t start = m_at;
@@ -129,10 +143,21 @@ bool IsManyLineText(const wxString& text)
 
 std::size_t GridLineCount(const wxString& text)
 {
-    std::size_t count = 0;
-    for (GridLines lines(Characters(text)); !lines.AtEnd(); lines.Next())
-        ++count;
-    return count;
+    const std::wstring_view characters = Characters(text);
+    const std::size_t size = characters.size();
+    std::size_t breaks = 0;
+    for (std::size_t at = 0; at < size; ++at) {
+        const wchar_t c = characters[at];
+        if (c == L'\n') {
+            ++breaks;
+        } else if (c == L'\r') {
+            ++breaks;
+            at += at + 1 < size && characters[at + 1] == L'\n';
+        }
+    }
+    // Text after the last break is a line of its own.
+    const bool openEnd = size > 0 && characters.back() != L'\n' && characters.back() != L'\r';
+    return breaks + openEnd;
 }
 
 void DrawManyLineText(wxDC& dc, const wxString& text, const wxRect& rect, const wxRect& visible, int hAlign,
@@ -154,8 +179,7 @@ void DrawManyLineText(wxDC& dc, const wxString& text, const wxRect& rect, const 
 
     wxDCClipper clip(dc, rect);
     GridLines lines(Characters(text));
-    for (long long skipped = 0; skipped < first; ++skipped)
-        lines.Next();
+    lines.Skip(static_cast<std::size_t>(first));
     for (long long index = first; index <= last; ++index) {
         const std::wstring_view line = lines.Next().substr(0, kDrawnCharactersAtMost);
         if (line.empty())
