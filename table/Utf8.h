@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 constexpr char32_t kReplacementCharacter = 0xFFFD;
@@ -37,13 +39,42 @@ inline char32_t NextCodePoint(const unsigned char* text, std::size_t size, std::
     return code;
 }
 
+// Whether the bytes are well-formed UTF-8: the same answer as decoding them with NextCodePoint
+// and finding no U+FFFD that took fewer than its three bytes, but checked by byte ranges with runs
+// of ASCII skipped eight bytes at a time, since exports check every text cell of every row.
 inline bool IsValidUtf8(const unsigned char* text, std::size_t size)
 {
-    for (std::size_t i = 0; i < size;) {
-        const std::size_t start = i;
-        // A decoded U+FFFD is genuine only when it took its three bytes.
-        if (NextCodePoint(text, size, i) == kReplacementCharacter && i - start != 3)
+    std::size_t i = 0;
+    while (i < size) {
+        if (i + 8 <= size) {
+            std::uint64_t word;
+            std::memcpy(&word, text + i, sizeof(word));
+            if ((word & 0x8080808080808080ull) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        const unsigned char lead = text[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                                 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+        if (length == 0 || length > size - i)
             return false;
+        // The second byte's range excludes overlong forms (E0, F0), surrogates (ED) and code
+        // points past U+10FFFF (F4).
+        const unsigned char second = text[i + 1];
+        const unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+        const unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+        if (second < low || second > high)
+            return false;
+        for (std::size_t k = 2; k < length; ++k) {
+            if ((text[i + k] & 0xC0) != 0x80)
+                return false;
+        }
+        i += length;
     }
     return true;
 }
