@@ -1,5 +1,7 @@
 // Find in cells: the toolkit's find window (find only), F3 and Shift+F3 to search again, and the
 // window's title saying where the match stands among all matches.
+#include <wx/radiobox.h>
+#include <wx/sizer.h>
 #include <wx/utils.h>
 
 #include "FileReader.h"
@@ -14,6 +16,41 @@ namespace {
 FindOptions OptionsOf(int flags)
 {
     return FindOptions{(flags & wxFR_MATCHCASE) != 0, (flags & wxFR_WHOLEWORD) != 0};
+}
+
+// The toolkit's find window speaks the toolkit's language, which has no Chinese catalogue
+// here; the rest of the window is Chinese, so its texts are given in Chinese.
+wxString ChineseText(const wxString& text)
+{
+    static const struct {
+        const char* toolkit;
+        const wchar_t* chinese;
+    } kTexts[] = {
+        {"Search for:", L"查找内容:"}, {"Whole word", L"全字匹配"}, {"Match case", L"区分大小写"},
+        {"Search direction", L"方向"}, {"Up", L"向上"}, {"Down", L"向下"}, {"Find...", L"查找下一个"},
+        {"Cancel", L"关闭"},
+    };
+    for (const auto& entry : kTexts) {
+        if (text == entry.toolkit)
+            return entry.chinese;
+    }
+    return text;
+}
+
+void UseChineseTexts(wxWindow& window)
+{
+    for (wxWindow* child : window.GetChildren()) {
+        if (auto* box = wxDynamicCast(child, wxRadioBox)) {
+            for (unsigned k = 0; k < box->GetCount(); ++k)
+                box->SetString(k, ChineseText(box->GetString(k)));
+            box->SetLabel(ChineseText(box->GetLabel()));
+        } else if (auto* control = wxDynamicCast(child, wxControl)) {
+            const wxString chinese = ChineseText(control->GetLabelText());
+            if (chinese != control->GetLabelText())
+                control->SetLabel(chinese);
+        }
+        UseChineseTexts(*child);
+    }
 }
 
 }  // namespace
@@ -51,8 +88,12 @@ void MainFrame::OnKeyForFind(wxKeyEvent& event)
 
 void MainFrame::OnFind(wxCommandEvent&)
 {
-    if (!m_findDialog)
+    if (!m_findDialog) {
         m_findDialog = new wxFindReplaceDialog(this, &m_findData, L"查找", 0);
+        UseChineseTexts(*m_findDialog);
+        if (wxSizer* sizer = m_findDialog->GetSizer())
+            sizer->SetSizeHints(m_findDialog);
+    }
     m_findDialog->Show();
     m_findDialog->Raise();
 }
@@ -106,6 +147,8 @@ void MainFrame::FindInCells(const wxString& text, FindOptions options, bool forw
     }
     if (!found)
         return;
-    m_gridExt->ClearSelection();
     m_gridExt->GoToCell(found->row, found->col);
+    // Selected, the found cell stands out also while the find window has the focus (the grid
+    // draws its cursor faintly then), and it is what Ctrl+C copies.
+    m_gridExt->SelectBlock(found->row, found->col, found->row, found->col);
 }
