@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -134,6 +135,13 @@ private:
     double m_best = 0;
 };
 
+// How far an estimate may fall short of the measured width: the estimate misses kerning and
+// the rounding of the text layout, which stay within a few pixels and a small share.
+bool FallsShort(double estimate, int measured)
+{
+    return estimate < measured - (2.0 + 0.05 * measured);
+}
+
 // What the pass needs of the font: cached advances, and the height of a line of digits.
 struct CellFont {
     TextMetrics& metrics;
@@ -177,27 +185,42 @@ public:
         return 0;
     }
 
-    // The widest cell text in pixels; `textOf` gives a candidate's text as the grid shows it.
-    template <typename TextOf>
-    int Widest(TextMetrics& metrics, bool anyRows, const TextOf& textOf)
+    // The widest estimate of the column's cells (0 when it has none to estimate).
+    double BestEstimate(TextMetrics& metrics) const
     {
-        if (!anyRows)
-            return 0;
-        int widest = m_exactWidest;
+        double best = m_exactWidest;
         if (m_type == ColumnTypeText || !m_tabularDigits) {
-            for (const Candidate& candidate : m_candidates.Chosen())
-                widest = std::max(widest, metrics.Measure(textOf(candidate)).x);
+            const std::vector<Candidate> chosen = m_candidates.Chosen();
+            return chosen.empty() ? best : std::max(best, chosen.front().estimate);
+        }
+        for (const std::string& text : NumberTexts())
+            best = std::max(best, Estimate(metrics, text));
+        return best;
+    }
+
+    // The widest cell text in pixels, or a width below `floor` when none reaches it;
+    // `textOf` gives a candidate's text as the grid shows it. The most promising are
+    // measured first: once one is measured, a text whose estimate falls as far short of it
+    // as the estimates may err cannot be wider.
+    template <typename TextOf>
+    int Widest(TextMetrics& metrics, int floor, const TextOf& textOf) const
+    {
+        int widest = m_exactWidest;
+        const auto cannotWin = [&](double estimate) {
+            const int bar = std::max(widest, floor);
+            return bar > 0 && FallsShort(estimate, bar);
+        };
+        if (m_type == ColumnTypeText || !m_tabularDigits) {
+            for (const Candidate& candidate : m_candidates.Chosen()) {
+                if (!cannotWin(candidate.estimate))
+                    widest = std::max(widest, metrics.Measure(textOf(candidate)).x);
+            }
             return widest;
         }
-        std::set<std::string> texts = m_specialTexts;
-        if (IsNumberType(m_type))
-            texts.insert(UnsignedText(m_largest));
-        if (m_largestPositive >= 0)
-            texts.insert(RealText(m_largestPositive));
-        if (m_largestNegative >= 0)
-            texts.insert(RealText(-m_largestNegative));
-        for (const std::string& text : texts)
-            widest = std::max(widest, metrics.Measure(wxString::FromAscii(text.c_str())).x);
+        for (const std::string& text : NumberTexts()) {
+            if (!cannotWin(Estimate(metrics, text)))
+                widest = std::max(widest, metrics.Measure(wxString::FromAscii(text.c_str())).x);
+        }
         return widest;
     }
 
@@ -237,6 +260,24 @@ private:
         return EstimateText(font.metrics, cell.data, cell.size).height;
     }
 
+    // With digits of one advance, the texts that can be a number column's widest.
+    std::set<std::string> NumberTexts() const
+    {
+        std::set<std::string> texts = m_specialTexts;
+        if (IsNumberType(m_type))
+            texts.insert(UnsignedText(m_largest));
+        if (m_largestPositive >= 0)
+            texts.insert(RealText(m_largestPositive));
+        if (m_largestNegative >= 0)
+            texts.insert(RealText(-m_largestNegative));
+        return texts;
+    }
+
+    static double Estimate(TextMetrics& metrics, const std::string& text)
+    {
+        return EstimateText(metrics, reinterpret_cast<const unsigned char*>(text.data()), text.size()).width;
+    }
+
     std::int32_t m_type;
     bool m_tabularDigits;
     WidestCandidates m_candidates;
@@ -271,7 +312,14 @@ private:
 
 }  // namespace
 
+struct TableSizer::CellColumns {
+    std::vector<ColumnWidth> columns;  // _nRow first
+    bool anyRows = false;
+};
+
 TableSizer::TableSizer(TableGrid& grid, TableGridModel& model) : m_grid(grid), m_model(model) {}
+
+TableSizer::~TableSizer() = default;
 
 void TableSizer::MeasureCells()
 {
@@ -303,31 +351,49 @@ void TableSizer::MeasureCells()
             m_tallRows.emplace_back(row, height);
     }
 
-    m_measured = true;
-    m_cellWidths.clear();
-    for (std::size_t col = 0; col < columns.size(); ++col) {
-        m_cellWidths.push_back(columns[col].Widest(metrics, rowCount > 0, [&](const Candidate& candidate) {
+    m_columns = std::make_unique<CellColumns>(CellColumns{std::move(columns), rowCount > 0});
+}
+
+void TableSizer::SizeColumns()
+{
+    if (!m_columns)
+        MeasureCells();
+    wxClientDC dc(m_grid.GetGridWindow());
+    TextMetrics cells(dc, m_grid.GetDefaultCellFont());
+    TextMetrics labels(dc, m_grid.GetLabelFont());
+    const int margin = ColumnMargin(m_grid);
+    std::vector<int> widths(m_grid.GetNumberCols());
+    for (int col = 0; col < m_grid.GetNumberCols(); ++col) {
+        const wxString& label = m_model.GetColLabelValue(col);
+        if (!m_columns->anyRows || col >= static_cast<int>(m_columns->columns.size())) {
+            widths[col] = labels.Measure(label).x + margin;
+            continue;
+        }
+        const ColumnWidth& column = m_columns->columns[static_cast<std::size_t>(col)];
+        const auto textOf = [&](const Candidate& candidate) {
             // The _nRow cells are made from the row id, not the bytes of the file.
             if (col == 0)
                 return m_model.StoredCellText(candidate.row, 0);
             CellTextBuffer buffer;
             return TextFromUtf8(CellTextOf(candidate.cell, buffer));
-        }));
-    }
-}
-
-void TableSizer::SizeColumns()
-{
-    if (!m_measured)
-        MeasureCells();
-    wxClientDC dc(m_grid.GetGridWindow());
-    dc.SetFont(m_grid.GetLabelFont());
-    const int margin = ColumnMargin(m_grid);
-    std::vector<int> widths(m_grid.GetNumberCols());
-    for (int col = 0; col < m_grid.GetNumberCols(); ++col) {
-        const int labelWidth = dc.GetMultiLineTextExtent(m_model.GetColLabelValue(col)).x + margin;
-        const int cellWidth = m_cellWidths[col];
-        widths[col] = cellWidth == 0 ? labelWidth : std::max(cellWidth + margin, labelWidth);
+        };
+        // The label or the cells, whichever promises the wider text, is measured first; the
+        // other only when it could still be wider. Most columns of a wide table are as wide
+        // as their label, or as their cells, by far.
+        const wxScopedCharBuffer utf8 = label.utf8_str();
+        const TextEstimate labelEstimate =
+            EstimateText(labels, reinterpret_cast<const unsigned char*>(utf8.data()), utf8.length());
+        int labelWidth = -1;
+        int cellWidth = 0;
+        if (labelEstimate.exactOnly || labelEstimate.width >= column.BestEstimate(cells)) {
+            labelWidth = labels.Measure(label).x;
+            cellWidth = column.Widest(cells, labelWidth, textOf);
+        } else {
+            cellWidth = column.Widest(cells, 0, textOf);
+            if (cellWidth == 0 || !FallsShort(labelEstimate.width, cellWidth))
+                labelWidth = labels.Measure(label).x;
+        }
+        widths[col] = cellWidth == 0 ? labelWidth + margin : std::max(cellWidth, labelWidth) + margin;
     }
     m_grid.SetColumnWidths(widths);
 }

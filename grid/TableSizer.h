@@ -6,6 +6,7 @@
 // are remembered.
 #pragma once
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,7 @@ class TableGridModel;
 class TableSizer {
 public:
     TableSizer(TableGrid& grid, TableGridModel& model);
+    ~TableSizer();
 
     // Measures every cell's text (for columns and rows); needs no row names.
     void MeasureCells();
@@ -24,11 +26,11 @@ public:
     void SizeRows();
 
 private:
-    bool m_measured = false;
+    struct CellColumns;  // what the pass learned of each column's cells
 
     TableGrid& m_grid;
     TableGridModel& m_model;
-    std::vector<int> m_cellWidths;  // widest cell text per grid column
+    std::unique_ptr<CellColumns> m_columns;  // null until the cells are measured
     int m_lineHeight = 0;           // of a cell of digits, the least any row's cells need
     // (row, height of its tallest cell) for the rows whose cells need more, ascending.
     std::vector<std::pair<int, int>> m_tallRows;
