@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -31,8 +32,17 @@ public:
     ~LinkSwapper()
     {
         m_done = true;
-        m_thread.join();
+        if (m_thread.joinable())
+            m_thread.join();
     }
+    // Stops swapping; what went wrong, if anything (an errno value), and how many swaps were made.
+    int Stop()
+    {
+        m_done = true;
+        m_thread.join();
+        return m_error;
+    }
+    long Swaps() const { return m_swaps; }
 
 private:
     void Swap()
@@ -41,13 +51,18 @@ private:
         for (bool first = true; !m_done; first = !first) {
             unlink(fresh.c_str());
             if (symlink((first ? m_first : m_second).c_str(), fresh.c_str()) != 0 ||
-                std::rename(fresh.c_str(), m_link.c_str()) != 0)
+                std::rename(fresh.c_str(), m_link.c_str()) != 0) {
+                m_error = errno;
                 return;
+            }
+            ++m_swaps;
         }
     }
 
     std::string m_link, m_first, m_second;
     std::atomic<bool> m_done{false};
+    std::atomic<int> m_error{0};
+    std::atomic<long> m_swaps{0};
     std::thread m_thread;
 };
 
@@ -89,9 +104,19 @@ private:
     std::thread m_thread;
 };
 
+// Points `link` at `target`, at once.
+void PointLink(const std::string& link, const std::string& target)
+{
+    const std::string fresh = link + ".main";
+    unlink(fresh.c_str());
+    if (symlink(target.c_str(), fresh.c_str()) == 0)
+        std::rename(fresh.c_str(), link.c_str());
+}
+
 class SwappedPath : public ViewerTest {
 protected:
-    static constexpr int kLoads = 300;
+    // A load that looked and then opened hit the FIFO within a few hundred loads.
+    static constexpr int kLoads = 1000;
 };
 
 TEST_F(SwappedPath, TableSwappedForAFifoNeverBlocks)
@@ -102,10 +127,17 @@ TEST_F(SwappedPath, TableSwappedForAFifoNeverBlocks)
     const std::string link = m_folder.Path("swapped.qrb");
     SilentReport report(Reader());
     StuckLoadBreaker breaker(fifo);
+    // Through the link, while it stays, the table loads.
+    ASSERT_EQ(symlink(good.c_str(), link.c_str()), 0);
+    Load(link);
+    ASSERT_TRUE(report.Errors().empty()) << report.Errors().front();
     int refused = 0;
+    int notTables = 0;
     {
-        const LinkSwapper swapper(link, good, fifo);
+        LinkSwapper swapper(link, good, fifo);
         for (int k = 0; k < kLoads && !breaker.Fired(); ++k) {
+            // On a busy machine the swapper may barely run: the loads alternate the link too.
+            PointLink(link, k % 2 ? fifo : good);
             report.Clear();
             breaker.LoadStarts();
             Load(link);
@@ -115,27 +147,33 @@ TEST_F(SwappedPath, TableSwappedForAFifoNeverBlocks)
                 // A FIFO is no table; a link caught in its change is no file at all.
                 const std::string& message = report.Errors().front();
                 EXPECT_TRUE(message == "非法文件!" || message == "文件不存在!") << message;
+                notTables += message == "非法文件!";
                 EXPECT_EQ(Grid().GetNumberCols(), 0);
             }
         }
+        EXPECT_EQ(swapper.Stop(), 0) << "the link could not be swapped";
+        EXPECT_GT(swapper.Swaps(), 2);
     }
     EXPECT_FALSE(breaker.Fired()) << "a load blocked opening the FIFO";
     RecordProperty("refused_loads", refused);
+    RecordProperty("refused_as_no_table", notTables);
 }
 
 TEST_F(SwappedPath, CatalogueSwappedForAFifoNeverBlocks)
 {
     const std::string table = Write("named.qrb", TableBytes::Compact().Column("_NameID", ColumnTypeNumber).Row(1).U32(1));
     std::rename(m_folder.Path("uistring.xml").c_str(), m_folder.Path("catalogue.xml").c_str());
+    ASSERT_EQ(symlink(m_folder.Path("catalogue.xml").c_str(), m_folder.Path("uistring.xml").c_str()), 0);
     const std::string fifo = m_folder.Path("fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     SilentReport report(Reader());
     StuckLoadBreaker breaker(fifo);
     {
-        const LinkSwapper swapper(m_folder.Path("uistring.xml"), m_folder.Path("catalogue.xml"), fifo);
+        LinkSwapper swapper(m_folder.Path("uistring.xml"), m_folder.Path("catalogue.xml"), fifo);
         for (int k = 0; k < kLoads && !breaker.Fired(); ++k) {
             report.Clear();
             breaker.LoadStarts();
+            PointLink(m_folder.Path("uistring.xml"), k % 2 ? fifo : m_folder.Path("catalogue.xml"));
             Load(table);
             breaker.LoadEnds();
             // The table always loads; its name comes when the link pointed at the catalogue.
@@ -144,6 +182,7 @@ TEST_F(SwappedPath, CatalogueSwappedForAFifoNeverBlocks)
             for (const std::string& warning : report.Warnings())
                 EXPECT_EQ(warning, "无法读取uistring.xml!");
         }
+        EXPECT_EQ(swapper.Stop(), 0) << "the link could not be swapped";
     }
     EXPECT_FALSE(breaker.Fired()) << "a load blocked opening the FIFO";
 }
