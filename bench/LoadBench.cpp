@@ -226,7 +226,11 @@ void LoadBench::TimeScroll(RunFigures& out)
     if (last < 0)
         return;
     const long paintsBefore = m_paints;
+    // A table whose rows all fit is not scrolled: its grid is repainted all the same.
+    const bool inView = grid.IsVisible(last, 0, false);
     const Clock::time_point start = Clock::now();
+    if (inView)
+        grid.GetGridWindow()->Refresh();
     grid.MakeCellVisible(last, 0);
     grid.Update();
     WaitForServer();

@@ -18,8 +18,11 @@ std::string Grouped(std::uint64_t value)
 
 std::string Name(const TableFile& table)
 {
-    return Grouped(table.shape.rows) + " x " + std::to_string(table.shape.columns) + " (" +
-           (table.shape.fixedLayout ? "fixed" : "compact") + ")";
+    const char* cells = table.shape.cells == CellMix::Numbers     ? ", numbers only"
+                      : table.shape.cells == CellMix::LongTexts ? ", 500-byte texts"
+                                                                 : "";
+    return Grouped(table.shape.rows) + " x " + Grouped(table.shape.columns) + " (" +
+           (table.shape.fixedLayout ? "fixed" : "compact") + cells + ")";
 }
 
 // "812 ms" or "1.23 s"; short times keep a decimal.
@@ -84,10 +87,10 @@ void PrintDetails(const InputResult& result)
     Line("whole load (FileReader::Open)", result, kLoad);
     Line("  processor time of the process", result, kLoadCpu);
     Line("  read (file, header, descriptors)", result, kRead);
-    Line("  decode + index rows", result, kDecode);
-    Line("  naming rows (catalogue)", result, kNaming);
-    Line("  column sizing", result, kColumns);
-    Line("  row sizing", result, kRows);
+    Line("  index rows, measure cells", result, kDecode);
+    Line("  name rows (wait for catalogue)", result, kNaming);
+    Line("  set column widths", result, kColumns);
+    Line("  row heights from labels, set", result, kRows);
     Line("  end of batch", result, kFinish);
     Line("first paint after the load", result, kPaint);
     Line("Reset of the last table, repaint", result, kReset);
@@ -103,16 +106,17 @@ void PrintDetails(const InputResult& result)
 
 void PrintSummary(const std::vector<InputResult>& results, const RunConditions& conditions)
 {
-    std::printf("\n| Input (rows x columns) | File size | Median load | Range | Load / floor | Peak RSS over empty "
+    std::printf("\n| Input (rows x columns) | File size | Median load | Range | Per MB | Load / floor | Processor time | Peak RSS over empty "
                 "window | Scroll to last row | Search (last row) |\n");
-    std::printf("|---|---:|---:|---:|---:|---:|---:|---:|\n");
+    std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     for (const InputResult& result : results) {
         const double load = result.runs[kLoad].Median();
         const double floor = result.runs[kFloor].Median();
         const double peak = result.runs[kPeak].Median();
-        std::printf("| %s | %.1f MB | %s | %s | %.1fx (%s) | %.0f MB (%.2fx file + catalogue) | %s | %s |\n",
+        std::printf("| %s | %.1f MB | %s | %s | %.2f ms | %.1fx (%s) | %s | %.0f MB (%.2fx file + catalogue) | %s | %s |\n",
                     Name(result.table).c_str(), result.table.bytes / kMb, Duration(load).c_str(),
-                    Range(result.runs[kLoad]).c_str(), floor > 0 ? load / floor : 0.0, Duration(floor).c_str(),
+                    Range(result.runs[kLoad]).c_str(), load / (result.table.bytes / kMb), floor > 0 ? load / floor : 0.0,
+                    Duration(floor).c_str(), Duration(result.runs[kLoadCpu].Median()).c_str(),
                     peak / kMb, peak / Inputs(result), Duration(result.runs[kScroll].Median()).c_str(),
                     Duration(result.runs[kSearchLast].Median()).c_str());
     }

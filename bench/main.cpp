@@ -1,7 +1,9 @@
 // quarrytide-bench: generates tables and a string catalogue, then loads each table through the
 // viewer's real window and loader and prints how long every step took and how much memory it used.
-// Options: --quick (small inputs, 3 runs), --runs N, --only ROWSxCOLUMNS, --keep (keep the inputs),
-// --step-clock (print each load's step boundaries on the monotonic clock, for cutting a profile).
+// Options: --quick (small inputs, 3 runs), --large (also the tables of gigabytes and tens of
+// millions of rows), --runs N, --only ROWSxCOLUMNS or FILE (one input), --keep (keep the inputs),
+// --step-clock (print each load's step boundaries on the monotonic clock, for cutting a profile),
+// --no-find-copy (leave out the timing of find in cells and of copying a whole table).
 #include <unistd.h>
 
 #include <chrono>
@@ -15,6 +17,7 @@
 
 #include "DialogGuard.h"
 #include "FileReader.h"
+#include "FindCopyBench.h"
 #include "InputGenerator.h"
 #include "LoadBench.h"
 #include "LoadRecorder.h"
@@ -30,15 +33,18 @@ constexpr std::uint64_t kSeed = 0x51A7'7E5Dull;
 
 struct Options {
     bool quick = false;
+    bool large = false;
     bool keep = false;
     bool stepClock = false;
+    bool findCopy = true;
     int runs = 5;
     std::string only;
 };
 
 [[noreturn]] void Usage(const char* program)
 {
-    std::fprintf(stderr, "usage: %s [--quick] [--runs N (2 or more)] [--only ROWSxCOLUMNS] [--keep] [--step-clock]\n", program);
+    std::fprintf(stderr, "usage: %s [--quick] [--large] [--runs N (2 or more)] [--only ROWSxCOLUMNS|FILE] [--keep] [--step-clock] [--no-find-copy]\n",
+                 program);
     std::exit(2);
 }
 
@@ -50,10 +56,14 @@ Options ParseOptions(int argc, char** argv)
         const std::string arg = argv[i];
         if (arg == "--quick") {
             options.quick = true;
+        } else if (arg == "--large") {
+            options.large = true;
         } else if (arg == "--keep") {
             options.keep = true;
         } else if (arg == "--step-clock") {
             options.stepClock = true;
+        } else if (arg == "--no-find-copy") {
+            options.findCopy = false;
         } else if (arg == "--runs" && i + 1 < argc) {
             options.runs = std::atoi(argv[++i]);
             runsGiven = true;
@@ -78,10 +88,19 @@ std::vector<TableShape> Inputs(const Options& options)
         {"items.qrb", true, 20000 / scale, 80},
         {"quests.qrb", true, 200000 / scale, 80},
         {"drops.ext", false, 1000000 / scale, 20},
+        // As many columns as the compact layout can name, in ten rows.
+        {"columns.ext", false, 10, 65535 / scale},
+        {"numbers.qrb", true, 1000000 / scale, 20, CellMix::Numbers},
     };
+    if (options.large) {
+        all.push_back({"huge.qrb", true, 4000000 / scale, 80});
+        all.push_back({"ids.qrb", true, 20000000 / scale, 1});
+        all.push_back({"texts.qrb", true, 10000 / scale, 80, CellMix::LongTexts});
+    }
     std::vector<TableShape> chosen;
     for (const TableShape& shape : all) {
-        if (options.only.empty() || options.only == std::to_string(shape.rows) + "x" + std::to_string(shape.columns))
+        const std::string size = std::to_string(shape.rows) + "x" + std::to_string(shape.columns);
+        if (options.only.empty() || options.only == size || options.only == shape.fileName)
             chosen.push_back(shape);
     }
     return chosen;
@@ -140,15 +159,20 @@ int main(int argc, char** argv)
     bench.PrintStepClock(options.stepClock);
 
     std::vector<InputResult> results;
+    std::vector<FindCopyResult> findCopy;
     PrintLegend(options.runs);
     for (const TableFile& table : tables) {
         results.push_back(bench.Run(table, catalogue, options.runs));
         PrintDetails(results.back());
         std::fflush(stdout);
+        if (options.findCopy)
+            findCopy.push_back(TimeFindAndCopy(app, table, options.runs - 1));
     }
     const RunConditions conditions{MachineDescription(), static_cast<double>(bench.EmptyWindowMemory()),
                                    options.runs - 1, entries};
     PrintSummary(results, conditions);
+    if (options.findCopy)
+        PrintFindAndCopy(findCopy);
 
     app.m_fileReader->Reset();
     if (chdir(home.c_str()) != 0)

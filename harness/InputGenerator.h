@@ -13,11 +13,16 @@ struct CatalogueFile {
     std::string lastContent;          // the last entry's text, which no other entry has
 };
 
+// What the columns after _NameID hold: the game's mix of numbers and texts, numbers only,
+// or texts of 500 bytes only.
+enum class CellMix { Game, Numbers, LongTexts };
+
 struct TableShape {
     std::string fileName;
     bool fixedLayout = false;
     std::uint32_t rows = 0;
     std::uint32_t columns = 0;  // the table's own columns, _NameID included
+    CellMix cells = CellMix::Game;
 };
 
 struct TableFile {

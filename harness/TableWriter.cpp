@@ -14,7 +14,7 @@
 
 namespace {
 
-enum class Kind { NameId, Count, RefId, Flag, Mask, Rate, Amount, Code, Title, Desc };
+enum class Kind { NameId, Count, RefId, Flag, Mask, Rate, Amount, Code, Title, Desc, LongText };
 
 struct KindInfo {
     Kind kind;
@@ -78,8 +78,23 @@ std::int32_t TypeOf(Kind kind, int ordinal)
     }
 }
 
+// A column of the game's mix as the shape's cells want it: a text column of a numbers-only
+// table holds counts, every column of a long-text table long texts.
+void ApplyMix(Column& column, CellMix cells)
+{
+    if (column.kind == Kind::NameId)
+        return;
+    if (cells == CellMix::Numbers && column.type == 1) {
+        column.kind = Kind::Count;
+        column.type = 2;
+    } else if (cells == CellMix::LongTexts) {
+        column.kind = Kind::LongText;
+        column.type = 1;
+    }
+}
+
 // Kinds spread evenly over the row, as a game table mixes them.
-std::vector<Column> PlanColumns(std::uint32_t columns)
+std::vector<Column> PlanColumns(std::uint32_t columns, CellMix cells)
 {
     std::vector<Column> plan;
     if (columns == 0)
@@ -98,6 +113,7 @@ std::vector<Column> PlanColumns(std::uint32_t columns)
         const KindInfo& info = kKinds[slot.second];
         const int ordinal = seen[slot.second]++;
         plan.push_back({info.kind, std::string(info.name) + "_" + std::to_string(ordinal + 1), TypeOf(info.kind, ordinal)});
+        ApplyMix(plan.back(), cells);
     }
     return plan;
 }
@@ -109,6 +125,20 @@ TableBytes StartTable(const TableShape& shape, const std::vector<Column>& plan)
     for (const Column& column : plan)
         out.Column(column.name, column.type);
     return out;
+}
+
+// Chinese descriptions run together to 500 bytes, cut at a character's start.
+std::string LongText(Random& random)
+{
+    constexpr std::size_t kSize = 500;
+    std::string text;
+    while (text.size() < kSize)
+        text += Description(random, 1);
+    std::size_t size = kSize;
+    while (size > 0 && (static_cast<unsigned char>(text[size]) & 0xC0) == 0x80)
+        --size;
+    text.resize(size);
+    return text;
 }
 
 void WriteCell(TableBytes& out, Kind kind, Random& random)
@@ -145,6 +175,9 @@ void WriteCell(TableBytes& out, Kind kind, Random& random)
             out.Text({});
         else
             out.Text(Description(random, random.PerMille(5) ? static_cast<int>(random.Between(2, 3)) : 1));
+        return;
+    case Kind::LongText:
+        out.Text(LongText(random));
         return;
     case Kind::NameId:
         break;
@@ -190,7 +223,7 @@ TableFile WriteTable(const std::string& folder, const TableShape& shape, const C
     if (!file)
         throw std::runtime_error("cannot write " + table.path);
 
-    const std::vector<Column> plan = PlanColumns(shape.columns);
+    const std::vector<Column> plan = PlanColumns(shape.columns, shape.cells);
     TableBytes out = StartTable(shape, plan);
     Random random(seed);
     const NameIds nameIds(catalogue, shape.rows);
