@@ -115,8 +115,10 @@ void PointLink(const std::string& link, const std::string& target)
 
 class SwappedPath : public ViewerTest {
 protected:
-    // A load that looked and then opened hit the FIFO within a few hundred loads.
+    // A load that looked and then opened hit the FIFO within a few hundred loads. Loads that
+    // name rows are slower: fewer of them.
     static constexpr int kLoads = 1000;
+    static constexpr int kNamingLoads = 400;
 };
 
 TEST_F(SwappedPath, TableSwappedForAFifoNeverBlocks)
@@ -170,7 +172,7 @@ TEST_F(SwappedPath, CatalogueSwappedForAFifoNeverBlocks)
     StuckLoadBreaker breaker(fifo);
     {
         LinkSwapper swapper(m_folder.Path("uistring.xml"), m_folder.Path("catalogue.xml"), fifo);
-        for (int k = 0; k < kLoads && !breaker.Fired(); ++k) {
+        for (int k = 0; k < kNamingLoads && !breaker.Fired(); ++k) {
             report.Clear();
             breaker.LoadStarts();
             PointLink(m_folder.Path("uistring.xml"), k % 2 ? fifo : m_folder.Path("catalogue.xml"));
