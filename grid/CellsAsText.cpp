@@ -1,13 +1,13 @@
 // Building the copied texts: one pass over the bounding rectangle of the selection, each cell's
-// text made once into a scratch buffer and then written into both forms.
+// text looked at once and written into both forms, plain cells (most of them) without a copy.
 #include "CellsAsText.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include <wx/grid.h>
 
-#include "CellText.h"
 #include "TableGridModel.h"
 #include "Utf8.h"
 
@@ -20,15 +20,44 @@ void AppendWxText(const wxString& text, std::string& out)
 }
 
 // Bytes that are not valid UTF-8 show as U+FFFD in the grid, and are copied so.
-void AppendShownUtf8(std::string_view bytes, std::string& out)
+std::string_view Repaired(std::string_view bytes, std::string& scratch)
 {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    if (IsValidUtf8(data, bytes.size())) {
-        out.append(bytes);
-        return;
-    }
+    if (IsValidUtf8(data, bytes.size()))
+        return bytes;
+    scratch.clear();
     for (std::size_t i = 0; i < bytes.size();)
-        AppendUtf8(NextCodePoint(data, bytes.size(), i), out);
+        AppendUtf8(NextCodePoint(data, bytes.size(), i), scratch);
+    return scratch;
+}
+
+// What a character needs in each form: quoting of the whole cell in the text, escaping in HTML.
+// And whether it is outside ASCII, when the text must be checked for bytes that are not UTF-8.
+enum : unsigned char { kQuoteCell = 1, kEscapeHtml = 2, kNotAscii = 4 };
+
+constexpr std::array<unsigned char, 256> MakeSpecial()
+{
+    std::array<unsigned char, 256> table{};
+    for (int c = 0x80; c < 0x100; ++c)
+        table[c] = kNotAscii;
+    table['\t'] = kQuoteCell;
+    table['\n'] = kQuoteCell | kEscapeHtml;
+    table['\r'] = kQuoteCell | kEscapeHtml;
+    table['"'] = kQuoteCell | kEscapeHtml;
+    table['&'] = kEscapeHtml;
+    table['<'] = kEscapeHtml;
+    table['>'] = kEscapeHtml;
+    return table;
+}
+
+constexpr std::array<unsigned char, 256> kSpecial = MakeSpecial();
+
+unsigned char NeedsOf(std::string_view cell)
+{
+    unsigned char needs = 0;
+    for (const char c : cell)
+        needs |= kSpecial[static_cast<unsigned char>(c)];
+    return needs;
 }
 
 // Which columns of the rectangle a row has selected, when several blocks make it up.
@@ -74,41 +103,76 @@ CellBlock BoundsOf(const std::vector<CellBlock>& blocks)
     return bounds;
 }
 
-// Appends one cell in both forms; `tag` is "td" or "th".
-void AppendBoth(const std::string& cell, bool firstInRow, const char* tag, CopiedCells& out)
+// Appends one cell in both forms: its text after a tab, and in HTML between the cell tags that
+// the caller opened and closes.
+void AppendBoth(std::string_view cell, bool firstInRow, CopiedCells& out, std::string& scratch)
 {
     if (!firstInRow)
         out.text += '\t';
-    AppendTabSeparatedCell(cell, out.text);
-    out.html += '<';
-    out.html += tag;
-    out.html += '>';
-    AppendHtmlCell(cell, out.html);
-    out.html += "</";
-    out.html += tag;
-    out.html += '>';
+    unsigned char needs = NeedsOf(cell);
+    if (needs & kNotAscii) {
+        cell = Repaired(cell, scratch);
+        needs = NeedsOf(cell);
+    }
+    if (needs & kQuoteCell)
+        AppendTabSeparatedCell(cell, out.text);
+    else
+        out.text += cell;
+    if (needs & kEscapeHtml)
+        AppendHtmlCell(cell, out.html);
+    else
+        out.html += cell;
 }
+
+// A row of labels or cells: "<tr><th>", then each cell with the tags between them.
+class HtmlRow {
+public:
+    HtmlRow(std::string& html, bool labels) : m_html(html), m_labels(labels) {}
+    void Next(bool firstCell, bool label)
+    {
+        if (firstCell)
+            m_html += label ? "<tr><th>" : "<tr><td>";
+        else if (m_labels)
+            m_html += label ? "</th><th>" : "</th><td>";
+        else
+            m_html += "</td><td>";
+        m_labels = label;
+    }
+    void End() { m_html += m_labels ? "</th></tr>\n" : "</td></tr>\n"; }
+
+private:
+    std::string& m_html;
+    bool m_labels;
+};
 
 }  // namespace
 
-void ModelCellTexts::AppendCell(int row, int col, std::string& out)
+void ModelCellTexts::StartRow(int row)
+{
+    m_row = row;
+    m_cells.clear();
+    m_model.Table().VisitRow(static_cast<std::size_t>(row),
+                             [this](std::size_t, const CellBytes& cell) { m_cells.push_back(cell); });
+}
+
+std::string_view ModelCellTexts::CellText(int row, int col, std::string& scratch)
 {
     if (const wxString* edit = m_model.EditOf(row, col)) {
-        AppendWxText(*edit, out);
-        return;
+        scratch.clear();
+        AppendWxText(*edit, scratch);
+        return scratch;
     }
-    CellTextBuffer buffer;
-    const TableView& table = m_model.Table();
     if (col == 0)
-        out.append(RowIdTextOf(table.RowId(static_cast<std::size_t>(row)), buffer));
-    else
-        AppendShownUtf8(CellTextOf(table.Cell(static_cast<std::size_t>(row), static_cast<std::size_t>(col - 1)), buffer), out);
+        return RowIdTextOf(m_model.Table().RowId(static_cast<std::size_t>(row)), m_buffer);
+    if (row != m_row)
+        StartRow(row);
+    return CellTextOf(m_cells[static_cast<std::size_t>(col - 1)], m_buffer);
 }
 
 void ModelCellTexts::AppendRowLabel(int row, std::string& out)
 {
     if (m_model.IsRowNamed(row))
-        AppendShownUtf8(m_model.RowName(row), out);
+        out += m_model.RowName(row);
     else
         out += std::to_string(row + 1);
 }
@@ -118,9 +182,11 @@ void ModelCellTexts::AppendColumnLabel(int col, std::string& out)
     AppendWxText(m_grid.GetColLabelValue(col), out);
 }
 
-void GridCellTexts::AppendCell(int row, int col, std::string& out)
+std::string_view GridCellTexts::CellText(int row, int col, std::string& scratch)
 {
-    AppendWxText(m_grid.GetCellValue(row, col), out);
+    scratch.clear();
+    AppendWxText(m_grid.GetCellValue(row, col), scratch);
+    return scratch;
 }
 
 void GridCellTexts::AppendRowLabel(int row, std::string& out)
@@ -133,9 +199,9 @@ void GridCellTexts::AppendColumnLabel(int col, std::string& out)
     AppendWxText(m_grid.GetColLabelValue(col), out);
 }
 
-void AppendTabSeparatedCell(const std::string& cell, std::string& out)
+void AppendTabSeparatedCell(std::string_view cell, std::string& out)
 {
-    if (cell.find_first_of("\t\n\r\"") == std::string::npos) {
+    if (!(NeedsOf(cell) & kQuoteCell)) {
         out += cell;
         return;
     }
@@ -148,19 +214,25 @@ void AppendTabSeparatedCell(const std::string& cell, std::string& out)
     out += '"';
 }
 
-void AppendHtmlCell(const std::string& cell, std::string& out)
+void AppendHtmlCell(std::string_view cell, std::string& out)
 {
-    for (const char c : cell) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\r': break;
-        case '\n': out += "<br>"; break;
-        default: out += c;
+    std::size_t plainFrom = 0;
+    for (std::size_t i = 0; i < cell.size(); ++i) {
+        const char* replacement = nullptr;
+        switch (cell[i]) {
+        case '&': replacement = "&amp;"; break;
+        case '<': replacement = "&lt;"; break;
+        case '>': replacement = "&gt;"; break;
+        case '"': replacement = "&quot;"; break;
+        case '\r': replacement = ""; break;
+        case '\n': replacement = "<br>"; break;
+        default: continue;
         }
+        out.append(cell.substr(plainFrom, i - plainFrom));
+        out += replacement;
+        plainFrom = i + 1;
     }
+    out.append(cell.substr(plainFrom));
 }
 
 CopiedCells CellsAsText(const std::vector<CellBlock>& blocks, CellTextSource& source, bool withLabels)
@@ -171,35 +243,47 @@ CopiedCells CellsAsText(const std::vector<CellBlock>& blocks, CellTextSource& so
     const CellBlock bounds = BoundsOf(blocks);
     // Spaces and line breaks inside a cell are kept, as the grid shows them.
     out.html = "<html><head><meta charset=\"utf-8\"></head><body><table style=\"white-space:pre-wrap\">\n";
-    std::string cell;
+    std::string label;
+    std::string scratch;
+    std::string repaired;
     if (withLabels) {
-        out.html += "<tr>";
-        AppendBoth(std::string(), true, "th", out);
+        HtmlRow html(out.html, true);
+        html.Next(true, true);
         for (int col = bounds.left; col <= bounds.right; ++col) {
-            cell.clear();
-            source.AppendColumnLabel(col, cell);
-            AppendBoth(cell, false, "th", out);
+            label.clear();
+            source.AppendColumnLabel(col, label);
+            html.Next(false, true);
+            AppendBoth(label, false, out, repaired);
         }
-        out.html += "</tr>\n";
+        html.End();
     }
     RowCoverage coverage(blocks, bounds);
     for (int row = bounds.top; row <= bounds.bottom; ++row) {
+        // After the first row, room for as many more like it: growing by doubling would copy
+        // hundreds of megabytes again and again.
+        if (row == bounds.top + 1) {
+            const std::size_t rows = static_cast<std::size_t>(bounds.bottom - bounds.top) + 1;
+            out.text.reserve(out.text.size() * rows + rows);
+            out.html.reserve(out.html.size() * rows + rows);
+        }
         if (row > bounds.top || withLabels)
             out.text += '\n';
-        out.html += "<tr>";
         coverage.StartRow(row);
+        source.StartRow(row);
+        HtmlRow html(out.html, withLabels);
         if (withLabels) {
-            cell.clear();
-            source.AppendRowLabel(row, cell);
-            AppendBoth(cell, true, "th", out);
+            label.clear();
+            source.AppendRowLabel(row, label);
+            html.Next(true, true);
+            AppendBoth(label, true, out, repaired);
         }
         for (int col = bounds.left; col <= bounds.right; ++col) {
-            cell.clear();
-            if (coverage.Covers(col))
-                source.AppendCell(row, col, cell);
-            AppendBoth(cell, col == bounds.left && !withLabels, "td", out);
+            const bool first = col == bounds.left && !withLabels;
+            html.Next(first, false);
+            AppendBoth(coverage.Covers(col) ? source.CellText(row, col, scratch) : std::string_view(), first, out,
+                       repaired);
         }
-        out.html += "</tr>\n";
+        html.End();
     }
     out.html += "</table></body></html>\n";
     return out;

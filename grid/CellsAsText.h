@@ -3,7 +3,10 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "CellText.h"
 
 class TableGridModel;
 class wxGrid;
@@ -20,7 +23,11 @@ struct CellBlock {
 class CellTextSource {
 public:
     virtual ~CellTextSource() = default;
-    virtual void AppendCell(int row, int col, std::string& out) = 0;
+    // Called before the cells of `row` are asked for, left to right.
+    virtual void StartRow(int /*row*/) {}
+    // The cell's text: a view of the stored bytes where they are what the grid shows, else of
+    // `scratch`. Valid until the next call.
+    virtual std::string_view CellText(int row, int col, std::string& scratch) = 0;
     virtual void AppendRowLabel(int row, std::string& out) = 0;
     virtual void AppendColumnLabel(int col, std::string& out) = 0;
 };
@@ -29,20 +36,26 @@ public:
 class ModelCellTexts : public CellTextSource {
 public:
     ModelCellTexts(const TableGridModel& model, wxGrid& grid) : m_model(model), m_grid(grid) {}
-    void AppendCell(int row, int col, std::string& out) override;
+    void StartRow(int row) override;
+    std::string_view CellText(int row, int col, std::string& scratch) override;
     void AppendRowLabel(int row, std::string& out) override;
     void AppendColumnLabel(int col, std::string& out) override;
 
 private:
     const TableGridModel& m_model;
     wxGrid& m_grid;
+    // The current row's cells, found in one walk: finding each on its own walks the row from
+    // its start past every text before it.
+    int m_row = -1;
+    std::vector<CellBytes> m_cells;
+    CellTextBuffer m_buffer;
 };
 
 // Any grid, through its own values (before a table is loaded).
 class GridCellTexts : public CellTextSource {
 public:
     explicit GridCellTexts(wxGrid& grid) : m_grid(grid) {}
-    void AppendCell(int row, int col, std::string& out) override;
+    std::string_view CellText(int row, int col, std::string& scratch) override;
     void AppendRowLabel(int row, std::string& out) override;
     void AppendColumnLabel(int col, std::string& out) override;
 
@@ -61,9 +74,9 @@ CopiedCells CellsAsText(const std::vector<CellBlock>& blocks, CellTextSource& so
 
 // A cell's text as one spreadsheet cell: quoted, with its quotes doubled, when it holds a tab,
 // a line break or a quote.
-void AppendTabSeparatedCell(const std::string& cell, std::string& out);
+void AppendTabSeparatedCell(std::string_view cell, std::string& out);
 // A cell's text inside an HTML element: markup escaped, line feeds as <br>.
-void AppendHtmlCell(const std::string& cell, std::string& out);
+void AppendHtmlCell(std::string_view cell, std::string& out);
 
 // The grid's selection as blocks (the toolkit's lists of selected rows and cells cost the square
 // of the row count), or the cursor's cell when nothing is selected; nothing in an empty grid.
