@@ -33,6 +33,38 @@ std::string Repaired(std::string_view text)
     return RepairUtf8(reinterpret_cast<const unsigned char*>(text.data()), text.size());
 }
 
+bool IsHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+// Excel reads "_xHHHH_" in a text as the character U+HHHH (the form control characters are
+// written in), so a text that holds such a form itself gets its underscore written as "_x005F_".
+std::string WithEscapeFormsKept(std::string text)
+{
+    std::size_t at = text.find("_x");
+    if (at == std::string::npos)
+        return text;
+    std::string out;
+    std::size_t from = 0;
+    for (; at != std::string::npos; at = text.find("_x", at + 1)) {
+        if (at + 7 > text.size() || text[at + 6] != '_' || !IsHexDigit(text[at + 2]) || !IsHexDigit(text[at + 3]) ||
+            !IsHexDigit(text[at + 4]) || !IsHexDigit(text[at + 5]))
+            continue;
+        out.append(text, from, at - from);
+        out += "_x005F_";
+        from = at + 1;
+    }
+    out.append(text, from, std::string::npos);
+    return out;
+}
+
+// A text as Excel is to show it: invalid UTF-8 as U+FFFD, escape forms kept.
+std::string CellString(std::string_view text)
+{
+    return WithEscapeFormsKept(Repaired(text));
+}
+
 std::string Grouped(std::size_t value)
 {
     std::string digits = std::to_string(value);
@@ -169,7 +201,7 @@ void XlsxExport::WriteHeader(lxw_worksheet* sheet, const ExportTable& table)
 {
     const std::vector<std::string> labels = table.Labels();
     for (std::size_t k = 0; k < labels.size(); ++k)
-        Check(worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(k), labels[k].c_str(), m_headerFormat));
+        Check(worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(k), CellString(labels[k]).c_str(), m_headerFormat));
 }
 
 void XlsxExport::WriteRows(lxw_worksheet* sheet, const ExportTable& table, Progress& progress)
@@ -182,14 +214,14 @@ void XlsxExport::WriteRows(lxw_worksheet* sheet, const ExportTable& table, Progr
         Check(worksheet_write_number(sheet, line, 0, view.RowId(row), nullptr));
         if (table.names) {
             if (const auto name = RowNameOf(*table.names, row)) {
-                text.assign(*name);
+                text = CellString(*name);
                 Check(worksheet_write_string(sheet, line, 1, text.c_str(), nullptr));
             }
         }
         view.VisitRow(row, [&](std::size_t column, const CellBytes& cell) {
             const auto at = static_cast<lxw_col_t>(firstCell + column);
             if (cell.type == ColumnTypeText) {
-                text = Repaired(std::string_view(reinterpret_cast<const char*>(cell.data), cell.size));
+                text = CellString(std::string_view(reinterpret_cast<const char*>(cell.data), cell.size));
                 Check(worksheet_write_string(sheet, line, at, text.c_str(), nullptr));
             } else if (IsNumberType(cell.type)) {
                 Check(worksheet_write_number(sheet, line, at, LoadUnsigned(cell.data), nullptr));

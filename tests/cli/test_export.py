@@ -22,7 +22,7 @@ ROWS = [
     [1, "", 0, "0.1", "plain", 4294967295, "nan", "x", 1],
     [2, "multi\nline\r\nend", 1, "inf", "中文，汉字", 7, "-inf", "", 2],
     [3, 'comma, "quote"', 4294967295, "-0", "tab\there\\back", 0, "1e30", "=1+1", 3],
-    [1, b"bad\xff\xfeend", 5, "3.4028235e38", "", 1, "1.17549435e-38", "\\", 4],
+    [1, b"bad\xff\xfeend", 5, "3.4028235e38", "", 1, "1.17549435e-38", "\\_x0041_", 4],
     [5, "  spaced  ", 6, "-2.5", "arrow -> here", 2, "16777217", "\x01ctl\x7f", 5],
 ]
 JSON_SPECIALS = {"nan": "NaN", "-nan": "NaN", "inf": "Infinity", "-inf": "-Infinity"}
