@@ -57,5 +57,8 @@ void AddCheckCommand(CLI::App& app)
         "check", "Decode tables completely, as the viewer does; exit 0 when all are valid, 1 when one is not");
     check->add_flag("-q,--quiet", options->quiet, "No progress bar");
     check->add_option("FILE", options->files, "Table files (.ext, .qrb)")->required();
+    check->footer("Prints \"FILE: ok (ROWS x COLUMNS)\" or the viewer's message for each file.\n"
+                  "Exit status: 0 all valid, 1 one is not valid, 2 a file could not be read.\n"
+                  "Example: qrbtool check *.ext *.qrb");
     check->callback([options] { RunCheck(*options); });
 }

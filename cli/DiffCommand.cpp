@@ -156,5 +156,9 @@ void AddDiffCommand(CLI::App& app)
     command->add_flag("-q,--quiet", options->quiet, "No progress bar");
     command->add_option("OLD", options->oldPath, "The table before (.ext, .qrb)")->required();
     command->add_option("NEW", options->newPath, "The table after")->required();
+    command->footer("Exit status: 0 the same, 1 different, 2 trouble.\n"
+                    "Examples:\n"
+                    "  qrbtool diff --names uistring.xml items-3.1.ext items-3.2.qrb\n"
+                    "  qrbtool diff -f html -o patch.html --names uistring.xml items-3.1.ext items-3.2.qrb");
     command->callback([options] { RunDiff(*options); });
 }

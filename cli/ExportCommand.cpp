@@ -248,5 +248,13 @@ void AddExportCommand(CLI::App& app)
     command->add_flag("--bom", options->bom, "Start CSV and TSV with a UTF-8 byte order mark");
     command->add_flag("-q,--quiet", options->quiet, "No progress bar");
     command->add_option("FILE", options->files, "Table files (.ext, .qrb)")->required();
+    command->footer(
+        "Columns: _nRow, then _name with --names (for tables with a _NameID column), then the table's.\n"
+        "sqlite and xlsx need -o; several inputs of the other formats need -o FOLDER.\n"
+        "Examples:\n"
+        "  qrbtool export --names uistring.xml items.qrb > items.csv\n"
+        "  qrbtool export -f json -o out/ *.qrb\n"
+        "  qrbtool export -f sqlite -o game.db --names uistring.xml *.ext *.qrb\n"
+        "See man qrbtool for each format's rules.");
     command->callback([options] { RunExport(*options); });
 }

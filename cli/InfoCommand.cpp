@@ -83,5 +83,6 @@ void AddInfoCommand(CLI::App& app)
     info->add_option("-f,--format", options->format, "text (default) or json (one object per file, one per line)")
         ->check(CLI::IsMember({"text", "json"}));
     info->add_option("FILE", options->files, "Table files (.ext, .qrb)")->required();
+    info->footer("Example: qrbtool info -f json items.ext skills.qrb");
     info->callback([options] { RunInfo(*options); });
 }
