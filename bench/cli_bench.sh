@@ -50,17 +50,28 @@ median() {
 megabytes() { awk -v b="$(stat -c %s "$1")" 'BEGIN {printf "%.1f", b / 1e6}'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.1f", a / b}'; }
 
-for i in $(seq "$runs"); do
-    rm -f quests.csv quests.db quests.xlsx named.csv import-file.db diff.json diff.txt
-    run csv "$qrbtool" export -q -o quests.csv "$old"
-    run named_csv "$qrbtool" export -q --names uistring.xml -o named.csv "$old"
-    run sqlite "$qrbtool" export -q -f sqlite -o quests.db "$old"
+# Each measurement's runs follow one another, so that one odd run (the first process after
+# another has freed much memory pays more to get fresh pages) does not move a median; qrbtool's
+# SQLite export and sqlite3's imports alternate, as baseline and subject of the same runs.
+repeat() {
+    for i in $(seq "$runs"); do
+        "$@"
+    done
+}
+run csv "$qrbtool" export -q -o quests.csv "$old"  # the CSV that sqlite3 imports
+rm -f csv.times
+repeat run csv "$qrbtool" export -q --force -o quests.csv "$old"
+repeat run named_csv "$qrbtool" export -q --force --names uistring.xml -o named.csv "$old"
+sqlite_round() {
+    run sqlite "$qrbtool" export -q --force -f sqlite -o quests.db "$old"
+    rm -f import-file.db
     run import_file sqlite3 import-file.db ".import --csv quests.csv quests"
     run import_memory sqlite3 :memory: ".import --csv quests.csv quests"
-    run diff_json "$qrbtool" diff -q -f json -o diff.json "$old" "$new"
-    run diff_text "$qrbtool" diff -q -o diff.txt "$old" "$new"
-    run xlsx "$qrbtool" export -q -f xlsx -o quests.xlsx "$old"
-done
+}
+repeat sqlite_round
+repeat run diff_text "$qrbtool" diff -q --force -o diff.txt "$old" "$new"
+repeat run diff_json "$qrbtool" diff -q --force -f json -o diff.json "$old" "$new"
+repeat run xlsx "$qrbtool" export -q --force -f xlsx -o quests.xlsx "$old"
 
 inputs=$(awk -v a="$(stat -c %s "$old")" -v b="$(stat -c %s "$new")" 'BEGIN {printf "%.1f", (a + b) / 1e6}')
 echo
