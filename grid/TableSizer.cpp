@@ -4,9 +4,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include <wx/dcclient.h>
 
@@ -110,6 +115,8 @@ public:
         return bound < Threshold(m_best) || (Full() && bound <= m_heap.front().estimate);
     }
 
+    const std::vector<Candidate>& Items() const { return m_heap; }
+
     // Cells to measure, the most promising first.
     std::vector<Candidate> Chosen() const
     {
@@ -148,7 +155,23 @@ struct CellFont {
     AsciiMetrics ascii;
     int lineHeight;
     bool tabularDigits;
+    // While two threads read the cached glyphs, neither may measure: a cell that needs a
+    // glyph not measured yet is left for later.
+    bool frozen = false;
 };
+
+// What Add returns for a cell left for later.
+constexpr int kDeferred = std::numeric_limits<int>::min();
+
+// The estimate of a cell's text, or nothing when it needs a glyph that cannot be measured now.
+std::optional<TextEstimate> EstimateCell(const CellFont& font, const unsigned char* text, std::size_t size)
+{
+    if (!font.frozen)
+        return EstimateText(font.metrics, text, size);
+    const TextMetrics& metrics = font.metrics;
+    return EstimateTextWith([&metrics](char32_t c) { return metrics.Known(c); }, metrics.EmptyLineHeight(), text,
+                            size);
+}
 
 // What one pass learns of a column's cells to find its widest text.
 class ColumnWidth {
@@ -156,17 +179,18 @@ public:
     ColumnWidth(std::int32_t type, bool tabularDigits) : m_type(type), m_tabularDigits(tabularDigits) {}
 
     // Returns the cell's height in the cell font when it may be taller than a line of
-    // digits, else 0.
-    int Add(CellFont& font, int row, const CellBytes& cell)
+    // digits, else 0, or kDeferred when the font is frozen and the cell needs measuring.
+    int Add(const CellFont& font, int row, const CellBytes& cell)
     {
         if (m_type == ColumnTypeText)
             return AddText(font, row, cell);
         if (!m_tabularDigits) {
             CellTextBuffer buffer;
             const std::string_view text = CellTextOf(cell, buffer);
-            const TextEstimate estimate =
-                EstimateText(font.metrics, reinterpret_cast<const unsigned char*>(text.data()), text.size());
-            m_candidates.Offer(estimate.width, cell, row);
+            const auto estimate = EstimateCell(font, reinterpret_cast<const unsigned char*>(text.data()), text.size());
+            if (!estimate)
+                return kDeferred;
+            m_candidates.Offer(estimate->width, cell, row);
             return 0;
         }
         if (IsNumberType(m_type)) {
@@ -183,6 +207,18 @@ public:
         else
             m_largestPositive = std::max(m_largestPositive, value);
         return 0;
+    }
+
+    // Takes in what another pass learned of the same column's other cells.
+    void Merge(const ColumnWidth& other)
+    {
+        for (const Candidate& candidate : other.m_candidates.Items())
+            m_candidates.Offer(candidate.estimate, candidate.cell, candidate.row);
+        m_exactWidest = std::max(m_exactWidest, other.m_exactWidest);
+        m_largest = std::max(m_largest, other.m_largest);
+        m_largestPositive = std::max(m_largestPositive, other.m_largestPositive);
+        m_largestNegative = std::max(m_largestNegative, other.m_largestNegative);
+        m_specialTexts.insert(other.m_specialTexts.begin(), other.m_specialTexts.end());
     }
 
     // The widest estimate of the column's cells (0 when it has none to estimate).
@@ -225,17 +261,19 @@ public:
     }
 
 private:
-    int AddText(CellFont& font, int row, const CellBytes& cell)
+    int AddText(const CellFont& font, int row, const CellBytes& cell)
     {
         // An empty text measures nothing wide, so it can only matter for the height.
         if (cell.size == 0)
             return font.metrics.EmptyLineHeight();
         if (IsPrintableAscii(cell.data, cell.size))
             return AddPrintableAscii(font, row, cell);
-        const TextEstimate estimate = EstimateText(font.metrics, cell.data, cell.size);
-        if (!estimate.exactOnly) {
-            m_candidates.Offer(estimate.width, cell, row);
-            return estimate.height;
+        const auto estimate = EstimateCell(font, cell.data, cell.size);
+        if (!estimate || (estimate->exactOnly && font.frozen))
+            return kDeferred;
+        if (!estimate->exactOnly) {
+            m_candidates.Offer(estimate->width, cell, row);
+            return estimate->height;
         }
         const wxSize exact =
             font.metrics.Measure(TextFromUtf8(reinterpret_cast<const char*>(cell.data), cell.size));
@@ -244,7 +282,7 @@ private:
     }
 
     // One line of characters measured up front: no look-up can miss and no line can break.
-    int AddPrintableAscii(CellFont& font, int row, const CellBytes& cell)
+    int AddPrintableAscii(const CellFont& font, int row, const CellBytes& cell)
     {
         const AsciiMetrics& ascii = font.ascii;
         if (!ascii.tall && m_candidates.CannotCount(static_cast<double>(cell.size) * ascii.widest))
@@ -257,7 +295,7 @@ private:
         m_candidates.Offer(sixteenths / 16.0, cell, row);
         if (!ascii.tall)
             return 0;
-        return EstimateText(font.metrics, cell.data, cell.size).height;
+        return EstimateCell(font, cell.data, cell.size)->height;  // printable ASCII is all measured
     }
 
     // With digits of one advance, the texts that can be a number column's widest.
@@ -321,37 +359,152 @@ TableSizer::TableSizer(TableGrid& grid, TableGridModel& model) : m_grid(grid), m
 
 TableSizer::~TableSizer() = default;
 
+namespace {
+
+// A cell left for the thread that may measure.
+struct Deferred {
+    CellBytes cell;
+    std::size_t column;  // 0 for _nRow
+    int row;
+};
+
+// What a pass over a run of rows learned.
+struct RowScan {
+    std::vector<ColumnWidth> columns;  // _nRow first
+    std::vector<std::pair<int, int>> tall;  // (row, height) above a line of digits, ascending
+    std::vector<Deferred> deferred;
+    int stoppedAt = 0;  // the first row not scanned
+};
+
+// Past this many cells left for later, a frozen pass stops and leaves its remaining rows too:
+// the cells of an unusual script would otherwise pile up.
+constexpr std::size_t kDeferredAtMost = std::size_t{1} << 16;
+
+void ScanRows(const TableView& table, const CellFont& font, int begin, int end, RowScan& scan)
+{
+    unsigned char id[4];
+    for (int row = begin; row < end; ++row) {
+        int height = font.lineHeight;
+        const auto add = [&](std::size_t column, const CellBytes& cell) {
+            const int cellHeight = scan.columns[column].Add(font, row, cell);
+            if (cellHeight == kDeferred)
+                scan.deferred.push_back({cell, column, row});
+            else
+                height = std::max(height, cellHeight);
+        };
+        const std::uint32_t rowId = table.RowId(static_cast<std::size_t>(row));
+        for (int k = 0; k < 4; ++k)
+            id[k] = static_cast<unsigned char>(rowId >> (8 * k));
+        add(0, CellBytes{ColumnTypeNumber, id, 4});
+        table.VisitRow(static_cast<std::size_t>(row), [&](std::size_t column, const CellBytes& cell) { add(column + 1, cell); });
+        if (height > font.lineHeight)
+            scan.tall.emplace_back(row, height);
+        if (font.frozen && scan.deferred.size() > kDeferredAtMost) {
+            scan.stoppedAt = row + 1;
+            return;
+        }
+    }
+    scan.stoppedAt = end;
+}
+
+// Measures the cells a frozen pass left, then scans the rows it did not reach, up to `end`.
+void FinishScan(const TableView& table, const CellFont& font, int end, RowScan& scan)
+{
+    std::vector<std::pair<int, int>> taller;
+    for (const Deferred& left : scan.deferred) {
+        unsigned char id[4];
+        CellBytes cell = left.cell;
+        if (left.column == 0) {
+            const std::uint32_t rowId = table.RowId(static_cast<std::size_t>(left.row));
+            for (int k = 0; k < 4; ++k)
+                id[k] = static_cast<unsigned char>(rowId >> (8 * k));
+            cell.data = id;
+        }
+        const int height = scan.columns[left.column].Add(font, left.row, cell);
+        if (height > font.lineHeight)
+            taller.emplace_back(left.row, height);
+    }
+    scan.deferred = {};
+    ScanRows(table, font, scan.stoppedAt, end, scan);
+    if (taller.empty())
+        return;
+    // A row's height is that of its tallest cell, wherever it was measured.
+    scan.tall.insert(scan.tall.end(), taller.begin(), taller.end());
+    std::sort(scan.tall.begin(), scan.tall.end());
+    std::vector<std::pair<int, int>> merged;
+    for (const auto& row : scan.tall) {
+        if (!merged.empty() && merged.back().first == row.first)
+            merged.back().second = std::max(merged.back().second, row.second);
+        else
+            merged.push_back(row);
+    }
+    scan.tall = std::move(merged);
+}
+
+// The rows measured first, on one thread, so that the glyphs most cells need are measured
+// before two threads share them; and the fewest rows worth a second thread.
+constexpr int kWarmUpRows = 2000;
+constexpr int kRowsForTwoThreads = 20000;
+
+}  // namespace
+
 void TableSizer::MeasureCells()
 {
     const TableView& table = m_model.Table();
     wxClientDC dc(m_grid.GetGridWindow());
     TextMetrics metrics(dc, m_grid.GetDefaultCellFont());
     m_lineHeight = metrics.Of('0').height;
-    CellFont font{metrics, AsciiMetrics(metrics, m_lineHeight), m_lineHeight, metrics.HasTabularDigits()};
+    const CellFont font{metrics, AsciiMetrics(metrics, m_lineHeight), m_lineHeight, metrics.HasTabularDigits()};
 
-    std::vector<ColumnWidth> columns;
-    columns.reserve(table.ColumnCount() + 1);
-    columns.emplace_back(ColumnTypeNumber, font.tabularDigits);  // _nRow
-    for (const ColumnDescriptor& column : table.Columns())
-        columns.emplace_back(column.type, font.tabularDigits);
-
+    const auto freshColumns = [&] {
+        std::vector<ColumnWidth> columns;
+        columns.reserve(table.ColumnCount() + 1);
+        columns.emplace_back(ColumnTypeNumber, font.tabularDigits);  // _nRow
+        for (const ColumnDescriptor& column : table.Columns())
+            columns.emplace_back(column.type, font.tabularDigits);
+        return columns;
+    };
     const int rowCount = static_cast<int>(table.RowCount());
-    m_tallRows.clear();
-    unsigned char id[4];
-    for (int row = 0; row < rowCount; ++row) {
-        const std::uint32_t rowId = table.RowId(row);
-        for (int k = 0; k < 4; ++k)
-            id[k] = static_cast<unsigned char>(rowId >> (8 * k));
-        columns[0].Add(font, row, CellBytes{ColumnTypeNumber, id, 4});
-        int height = m_lineHeight;
-        table.VisitRow(row, [&](std::size_t column, const CellBytes& cell) {
-            height = std::max(height, columns[column + 1].Add(font, row, cell));
-        });
-        if (height > m_lineHeight)
-            m_tallRows.emplace_back(row, height);
+    RowScan first;
+    first.columns = freshColumns();
+    const int warm = std::min(rowCount, kWarmUpRows);
+    ScanRows(table, font, 0, warm, first);
+    if (rowCount - warm < kRowsForTwoThreads) {
+        ScanRows(table, font, warm, rowCount, first);
+    } else {
+        // Two threads, each over half of the rows left, each with what it learns of the columns.
+        CellFont frozen = font;
+        frozen.frozen = true;
+        const int middle = warm + (rowCount - warm) / 2;
+        RowScan second;
+        second.columns = freshColumns();
+        second.stoppedAt = middle;
+        std::exception_ptr failure;
+        std::thread helper;
+        try {
+            helper = std::thread([&] {
+                try {
+                    ScanRows(table, frozen, middle, rowCount, second);
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: this one does the second half after the first.
+        }
+        ScanRows(table, frozen, warm, middle, first);
+        if (helper.joinable())
+            helper.join();
+        if (failure)
+            std::rethrow_exception(failure);
+        FinishScan(table, font, middle, first);
+        FinishScan(table, font, rowCount, second);
+        for (std::size_t col = 0; col < first.columns.size(); ++col)
+            first.columns[col].Merge(second.columns[col]);
+        first.tall.insert(first.tall.end(), second.tall.begin(), second.tall.end());
     }
-
-    m_columns = std::make_unique<CellColumns>(CellColumns{std::move(columns), rowCount > 0});
+    m_tallRows = std::move(first.tall);
+    m_columns = std::make_unique<CellColumns>(CellColumns{std::move(first.columns), rowCount > 0});
 }
 
 void TableSizer::SizeColumns()

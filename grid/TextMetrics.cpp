@@ -50,46 +50,9 @@ wxSize TextMetrics::Measure(const wxString& text)
     return m_dc.GetMultiLineTextExtent(text);
 }
 
-
 TextEstimate EstimateText(TextMetrics& metrics, const unsigned char* text, std::size_t size)
 {
-    TextEstimate estimate;
-    if (size == 0) {
-        estimate.height = metrics.EmptyLineHeight();
-        return estimate;
-    }
-    double lineWidth = 0;
-    int lineHeight = 0;       // of the current line, 0 while it is empty
-    int lastLineHeight = 0;   // of the last line that had text
-    int emptyLineHeight = 0;  // fixed by the first empty line, as the toolkit does
-    auto endLine = [&] {
-        if (lineHeight == 0) {
-            if (emptyLineHeight == 0)
-                emptyLineHeight = lastLineHeight != 0 ? lastLineHeight : metrics.EmptyLineHeight();
-            estimate.height += emptyLineHeight;
-        } else {
-            estimate.height += lineHeight;
-            lastLineHeight = lineHeight;
-        }
-        if (lineWidth > estimate.width)
-            estimate.width = lineWidth;
-        lineWidth = 0;
-        lineHeight = 0;
-    };
-    std::size_t i = 0;
-    while (i < size) {
-        const char32_t c = text[i] < 0x80 ? text[i++] : NextCodePoint(text, size, i);
-        if (c == '\n') {
-            endLine();
-            continue;
-        }
-        if (c < 0x20 || c == 0x7F)
-            estimate.exactOnly = true;
-        const TextMetrics::Glyph& glyph = metrics.Of(c);
-        lineWidth += glyph.advance;
-        if (glyph.height > lineHeight)
-            lineHeight = glyph.height;
-    }
-    endLine();
-    return estimate;
+    // This look-up always has a glyph: it measures those not yet measured.
+    const auto measuring = [&metrics](char32_t c) { return &metrics.Of(c); };
+    return *EstimateTextWith(measuring, metrics.EmptyLineHeight(), text, size);
 }

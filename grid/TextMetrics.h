@@ -2,11 +2,14 @@
 // advance and line height of each character measured once and cached.
 #pragma once
 
-#include <vector>
+#include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include <wx/dc.h>
 #include <wx/font.h>
+
+#include "Utf8.h"
 
 class TextMetrics {
 public:
@@ -21,6 +24,16 @@ public:
         if (c < m_basicPlane.size() && m_basicPlane[c].height >= 0)
             return m_basicPlane[c];
         return Measured(c);
+    }
+
+    // The glyph when it was measured already, else null. It never measures, so another thread
+    // may call it while no thread measures.
+    const Glyph* Known(char32_t c) const
+    {
+        if (c < m_basicPlane.size())
+            return m_basicPlane[c].height >= 0 ? &m_basicPlane[c] : nullptr;
+        const auto known = m_others.find(c);
+        return known == m_others.end() ? nullptr : &known->second;
     }
 
     // Height the toolkit gives an empty line.
@@ -51,3 +64,52 @@ struct TextEstimate {
     bool exactOnly = false;  // holds characters (tabs, controls) whose width depends on position
 };
 TextEstimate EstimateText(TextMetrics& metrics, const unsigned char* text, std::size_t size);
+
+// The same with glyphs from `glyphOf` (a pointer to each character's metrics); nothing when it
+// has none for a character.
+template <typename GlyphOf>
+std::optional<TextEstimate> EstimateTextWith(const GlyphOf& glyphOf, int emptyLine, const unsigned char* text,
+                                             std::size_t size)
+{
+    TextEstimate estimate;
+    if (size == 0) {
+        estimate.height = emptyLine;
+        return estimate;
+    }
+    double lineWidth = 0;
+    int lineHeight = 0;       // of the current line, 0 while it is empty
+    int lastLineHeight = 0;   // of the last line that had text
+    int emptyLineHeight = 0;  // fixed by the first empty line, as the toolkit does
+    auto endLine = [&] {
+        if (lineHeight == 0) {
+            if (emptyLineHeight == 0)
+                emptyLineHeight = lastLineHeight != 0 ? lastLineHeight : emptyLine;
+            estimate.height += emptyLineHeight;
+        } else {
+            estimate.height += lineHeight;
+            lastLineHeight = lineHeight;
+        }
+        if (lineWidth > estimate.width)
+            estimate.width = lineWidth;
+        lineWidth = 0;
+        lineHeight = 0;
+    };
+    std::size_t i = 0;
+    while (i < size) {
+        const char32_t c = text[i] < 0x80 ? text[i++] : NextCodePoint(text, size, i);
+        if (c == '\n') {
+            endLine();
+            continue;
+        }
+        if (c < 0x20 || c == 0x7F)
+            estimate.exactOnly = true;
+        const TextMetrics::Glyph* const glyph = glyphOf(c);
+        if (!glyph)
+            return std::nullopt;
+        lineWidth += glyph->advance;
+        if (glyph->height > lineHeight)
+            lineHeight = glyph->height;
+    }
+    endLine();
+    return estimate;
+}

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "TableDecoder.h"
+#include "Utf8.h"
 #include "TableGridModel.h"
 #include "ViewerHarness.h"
 
@@ -183,6 +184,30 @@ TableBytes MostRowsTall()
     return table;
 }
 
+// Enough rows for the pass to run on two threads: after the first rows come characters no
+// earlier row had (left for the thread that may measure), tabs, and lines breaks; the widest
+// text and the tallest rows lie in either half.
+TableBytes TwoThreads()
+{
+    TableBytes table = TableBytes::Compact().Column("Code", 1).Column("N", 2).Column("Note", 1);
+    for (std::uint32_t row = 0; row < 24000; ++row) {
+        std::string note = "n" + std::to_string(row % 97);
+        if (row > 2000 && row % 997 == 0) {
+            std::string glyph;
+            AppendUtf8(static_cast<char32_t>(0x4E00 + row / 997), glyph);
+            note = glyph + glyph + "\n" + glyph;
+        }
+        if (row > 2000 && row % 1499 == 0)
+            note = "tab\there";
+        if (row == 23000)
+            note = "ТекстКириллицейШире";
+        if (row == 9000)
+            note = "ΕλληνικάΓράμματαΜακριά\n\n";
+        table.Row(row * 3).Text("itm_" + std::to_string(row)).U32(row * row).Text(note);
+    }
+    return table;
+}
+
 std::vector<SizingCase> Cases()
 {
     const float inf = std::numeric_limits<float>::infinity();
@@ -221,6 +246,7 @@ std::vector<SizingCase> Cases()
         {"LongTexts", LongTexts(), {}},
         {"AsciiLengths", AsciiLengths(), {}},
         {"MostRowsTall", MostRowsTall(), {}},
+        {"TwoThreads", TwoThreads(), {}},
         {"NamedRowsTallerAndLower",
          TableBytes::Compact().Column("_NameID", 3).Column("Text", 1)
              .Row(1).U32(7).Text("a\nb").Row(2).U32(9).Text("c\nd").Row(3).U32(8).Text("e").Row(4).U32(10).Text("f\ng")
