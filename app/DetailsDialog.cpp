@@ -14,6 +14,18 @@ constexpr int kGap = 6;
 constexpr int kValueWidth = 420;
 constexpr std::size_t kBoxLines = 8;
 constexpr std::size_t kCharactersPerLine = 60;
+constexpr std::size_t kLongestWrappedLine = 2000;
+
+std::size_t LongestLine(const wxString& text)
+{
+    std::size_t longest = 0;
+    std::size_t length = 0;
+    for (const wxUniChar c : text) {
+        length = c == '\n' ? 0 : length + 1;
+        longest = std::max(longest, length);
+    }
+    return longest;
+}
 
 }  // namespace
 
@@ -39,8 +51,11 @@ void DetailsDialog::AddBox(const wxString& label, const wxString& text, bool mon
 {
     m_boxes.emplace_back(label, text);
     m_boxSizer->Add(new wxStaticText(this, wxID_ANY, label), 0, wxTOP, kGap);
+    // GTK lays a wrapped line out anew for every cursor query: a line of tens of thousands of
+    // characters froze the window for minutes. Such a line scrolls sideways instead.
+    const long wrap = LongestLine(text) > kLongestWrappedLine ? wxTE_DONTWRAP : 0;
     auto* box = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                               wxTE_MULTILINE | wxTE_READONLY);
+                               wxTE_MULTILINE | wxTE_READONLY | wrap);
     if (monospace)
         box->SetFont(wxSystemSettings::GetFont(wxSYS_ANSI_FIXED_FONT));
     box->ChangeValue(text);

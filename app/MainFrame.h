@@ -45,7 +45,7 @@ public:
     // (row, col), and of column col; nothing before a table is loaded.
     void ShowCellDetails(int row, int col);
     void ShowColumnDetails(int col);
-    // The commands: the grid cursor's cell, the column whose label was right-clicked last.
+    // The commands: the grid cursor's cell and column (a column label's menu names its own).
     void OnCellDetails(wxCommandEvent& event);
     void OnColumnDetails(wxCommandEvent& event);
 
@@ -100,7 +100,6 @@ private:
     void FindInCells(const wxString& text, FindOptions options, bool forward);
     void OnGridLabelRightClick(wxGridEvent& event);
 
-    int m_labelMenuColumn = -1;
     wxString m_lastOpenChoice;  // the path last confirmed in the open dialog
     wxFindReplaceData m_findData{wxFR_DOWN};
     wxFindReplaceDialog* m_findDialog = nullptr;

@@ -65,9 +65,10 @@ void MainFrame::OnGridLabelRightClick(wxGridEvent& event)
         event.Skip();
         return;
     }
-    m_labelMenuColumn = col;
     wxMenu menu;
     menu.Append(ID_COLUMNDETAILS, L"列信息...");
+    // The menu answers for the column it was opened on, wherever the cursor stands.
+    menu.Bind(wxEVT_MENU, [this, col](wxCommandEvent&) { ShowColumnDetails(col); }, ID_COLUMNDETAILS);
     m_gridExt->GetGridColLabelWindow()->PopupMenu(&menu, event.GetPosition());
 }
 
@@ -78,7 +79,7 @@ void MainFrame::OnCellDetails(wxCommandEvent&)
 
 void MainFrame::OnColumnDetails(wxCommandEvent&)
 {
-    ShowColumnDetails(m_labelMenuColumn);
+    ShowColumnDetails(m_gridExt->GetGridCursorCol());
 }
 
 void MainFrame::ShowCellDetails(int row, int col)

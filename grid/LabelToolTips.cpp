@@ -40,7 +40,9 @@ bool FitsIn(wxWindow& window, const wxFont& font, const wxString& text, const wx
     wxCoord width = 0;
     wxCoord height = 0;
     dc.GetMultiLineTextExtent(text, &width, &height);
-    return width <= room.x && height <= room.y;
+    // A single line shows whole in a label a few pixels lower than the font (the 20-pixel column
+    // labels); of several lines, those below the label's bottom are lost.
+    return width <= room.x && (!text.Contains('\n') || height <= room.y);
 }
 
 // The _NameID cell of a named row as the grid shows it.
