@@ -1,6 +1,6 @@
-// Files the loader refuses: each shows its message in the error box, after which the grid is
-// empty, the file closed, and the status bar shows what it showed when the load stopped.
-// The next load works as usual.
+// Files the loader refuses: each shows its message in the error box, with what and where as the
+// box's extended message, after which the grid is empty, the file closed, and the status bar
+// shows what it showed when the load stopped. The next load works as usual.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -29,6 +29,7 @@ struct BadFile {
     std::function<std::string(const ScratchFolder&)> make;  // returns the path to load
     const char* message;
     const char* stopsIn;
+    const char* detail;  // the extended message; "{path}" stands for the file's path
     bool needsAccessChecks = false;
 };
 
@@ -49,19 +50,19 @@ std::function<std::string(const ScratchFolder&)> RawBytes(std::vector<unsigned c
 
 const BadFile kBadFiles[] = {
     {"Missing", [](const ScratchFolder& folder) { return folder.Path("missing.qrb"); }, "文件不存在!",
-     kBeforeAnyStep},
+     kBeforeAnyStep, "路径 {path} 处没有文件"},
     {"Directory",
      [](const ScratchFolder& folder) {
          std::filesystem::create_directory(folder.Path("folder.qrb"));
          return folder.Path("folder.qrb");
      },
-     "非法文件!", kBeforeAnyStep},
+     "非法文件!", kBeforeAnyStep, "{path} 不是普通文件(而是文件夹、管道或设备)"},
     {"Fifo",
      [](const ScratchFolder& folder) {
          mkfifo(folder.Path("pipe.qrb").c_str(), 0600);
          return folder.Path("pipe.qrb");
      },
-     "非法文件!", kBeforeAnyStep},
+     "非法文件!", kBeforeAnyStep, "{path} 不是普通文件(而是文件夹、管道或设备)"},
     {"Unreadable",
      [](const ScratchFolder& folder) {
          const TableBytes table = TableBytes::Compact().Column("A", 2).Row(1).U32(1);
@@ -69,27 +70,56 @@ const BadFile kBadFiles[] = {
          chmod(path.c_str(), 0);
          return path;
      },
-     "无法读取文件!", kBeforeAnyStep, true},
-    {"Empty", RawBytes({}), "非法文件!", kReadingFile},
-    {"BadFirstByte", RawBytes({0x52, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}), "非法文件!", kReadingFile},
-    {"FixedTagSecondByte", Bytes(TableBytes::Fixed().Tag(0x00000151)), "非法文件!", kReadingFile},
-    {"FixedTagLastByte", Bytes(TableBytes::Fixed().Tag(0x01000051)), "非法文件!", kReadingFile},
-    {"CompactTagThirdByte", Bytes(TableBytes::Compact().Tag(0x00010000)), "非法文件!", kReadingFile},
-    {"CompactTagLastByte", Bytes(TableBytes::Compact().Tag(0x80000000)), "非法文件!", kReadingFile},
-    {"HeaderCutShort", RawBytes({0x51, 0, 0, 0, 1}), "非法文件!", kReadingFile},
-    {"DescriptorsCutShort", Bytes(TableBytes::Fixed().ColumnCount(2).Column("A", 2)), "非法文件!", kReadingFile},
+     "无法读取文件!", kBeforeAnyStep, "系统拒绝打开: Permission denied", true},
+    {"FourGiB",
+     [](const ScratchFolder& folder) {
+         // Sparse: no disk space is taken.
+         const std::string path = folder.Write("huge.qrb", {0x51});
+         std::filesystem::resize_file(path, std::uintmax_t{1} << 32);
+         return path;
+     },
+     "无法读取文件!", kBeforeAnyStep, "文件长 4,294,967,296 字节,超过 4 GiB 的上限"},
+    {"Empty", RawBytes({}), "非法文件!", kReadingFile, "文件长 0 字节"},
+    {"BadFirstByte", RawBytes({0x52, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}), "非法文件!", kReadingFile,
+     "第一个字节是 0x52,应为 0x00(紧凑格式)或 0x51(固定格式)"},
+    {"FixedTagSecondByte", Bytes(TableBytes::Fixed().Tag(0x00000151)), "非法文件!", kReadingFile,
+     "格式标记是 337,应为 0 或 81"},
+    {"FixedTagLastByte", Bytes(TableBytes::Fixed().Tag(0x01000051)), "非法文件!", kReadingFile,
+     "格式标记是 16,777,297,应为 0 或 81"},
+    {"CompactTagThirdByte", Bytes(TableBytes::Compact().Tag(0x00010000)), "非法文件!", kReadingFile,
+     "格式标记是 65,536,应为 0 或 81"},
+    {"CompactTagLastByte", Bytes(TableBytes::Compact().Tag(0x80000000)), "非法文件!", kReadingFile,
+     "格式标记是 2,147,483,648,应为 0 或 81"},
+    {"HeaderCutShort", RawBytes({0x51, 0, 0, 0, 1}), "非法文件!", kReadingFile, "文件长 5 字节,不够 12 字节的文件头"},
+    {"DescriptorsCutShort", Bytes(TableBytes::Fixed().ColumnCount(2).Column("A", 2)), "非法文件!", kReadingFile,
+     "文件头声明 2 列,剩余的字节最多只够 1 列(文件长 80 字节)"},
+    {"CompactDescriptorCut", Bytes(TableBytes::Compact().ColumnCount(1).U16(4).Raw("ab")), "非法文件!",
+     kReadingFile, "第 1 列的列描述超出文件末尾(偏移 10,文件长 14 字节)"},
     {"CompactNameOver64Bytes", Bytes(TableBytes::Compact().Column(std::string(65, 'n'), 2)), "非法文件!",
-     kReadingFile},
-    {"TypeCode0", Bytes(TableBytes::Compact().Column("A", 2).Column("Z", 0)), "未知数据类型", kReadingData},
-    {"TypeCode7", Bytes(TableBytes::Fixed().Column("S", 7)), "未知数据类型", kReadingData},
-    {"NegativeTypeCode", Bytes(TableBytes::Compact().Column("N", -128)), "未知数据类型", kReadingData},
+     kReadingFile, "第 1 列的列名长 65 字节,超过 64 字节(偏移 10,文件长 78 字节)"},
+    {"TypeCode0", Bytes(TableBytes::Compact().Column("A", 2).Column("Z", 0)), "未知数据类型", kReadingData,
+     "类型代码 0 (第 2 列 Z)"},
+    {"TypeCode7", Bytes(TableBytes::Fixed().Column("S", 7)), "未知数据类型", kReadingData, "类型代码 7 (第 1 列 S)"},
+    {"NegativeTypeCode", Bytes(TableBytes::Compact().Column("N", -128)), "未知数据类型", kReadingData,
+     "类型代码 -128 (第 1 列 N)"},
     {"TypeCode6WithARow", Bytes(TableBytes::Compact().Column("A", 2).Column("U", 6).Row(1).U32(5).U32(0)),
-     "未知数据类型", kReadingData},
+     "未知数据类型", kReadingData, "第 1 行第 2 列 U 的类型代码 6 无法解码"},
     {"FewerRowsThanCounted", Bytes(TableBytes::Compact().Column("N", 2).RowCount(3).Row(1).U32(1).Row(2).U32(2)),
-     "非法文件!", kReadingData},
+     "非法文件!", kReadingData, "文件头声明 3 行,剩余的字节最多只够 2 行(文件长 30 字节)"},
+    {"RowIdCut", Bytes(TableBytes::Compact().Column("T", 1).RowCount(2).Row(1).Text("abcdef").Raw(2, 0)),
+     "非法文件!", kReadingData, "第 2 行的行号超出文件末尾(偏移 26,文件长 28 字节)"},
+    {"TextLengthCut",
+     Bytes(TableBytes::Compact().Column("N", 2).Column("T", 1).RowCount(2).Row(1).U32(0).Text("abcdefgh").Row(2)
+               .U32(0).Raw(1, 0)),
+     "非法文件!", kReadingData, "第 2 行第 2 列的文本长度超出文件末尾(偏移 46,文件长 45 字节)"},
     {"TextCutShort", Bytes(TableBytes::Compact().Column("T", 1).Row(1).U16(10).Raw("abc")), "非法文件!",
-     kReadingData},
-    {"NumberCutShort", Bytes(TableBytes::Fixed().Column("N", 2).Row(1).Raw({1, 2})), "非法文件!", kReadingData},
+     kReadingData, "第 1 行第 1 列的文本超出文件末尾(偏移 30,文件长 23 字节)"},
+    {"NumberCutShort", Bytes(TableBytes::Fixed().Column("N", 2).Row(1).Raw({1, 2})), "非法文件!", kReadingData,
+     "文件头声明 1 行,剩余的字节最多只够 0 行(文件长 86 字节)"},
+    {"NumberCutInTheSecondRow",
+     Bytes(TableBytes::Compact().Column("T", 1).Column("N", 2).RowCount(2).Row(1).Text("abcdefgh").U32(5).Row(2)
+               .Text("").Raw(2, 0)),
+     "非法文件!", kReadingData, "第 2 行第 2 列的数值超出文件末尾(偏移 46,文件长 44 字节)"},
 };
 
 // Opens the writing end of a FIFO after a while, so that a load stuck opening or reading it
@@ -168,12 +198,16 @@ TEST_P(LoadFailure, ErrorBoxThenEmptyGrid)
     const std::string path = bad.make(m_folder);
     {
         FifoWatchdog watchdog(path);
+        std::string detail = bad.detail;
+        if (const auto at = detail.find("{path}"); at != std::string::npos)
+            detail.replace(at, 6, path);
+        const ExpectMessageBox box("错误", wxOK | wxICON_ERROR, bad.message, detail);
         if (bad.needsAccessChecks) {
             const ActingAsNobody nobody;
             ASSERT_TRUE(nobody.Switched()) << "cannot act as an ordinary user";
-            LoadExpectingError(path, bad.message);
+            wxTEST_DIALOG(Load(path), box);
         } else {
-            LoadExpectingError(path, bad.message);
+            wxTEST_DIALOG(Load(path), box);
         }
         EXPECT_FALSE(watchdog.Fired()) << "the load blocked on the file";
     }
