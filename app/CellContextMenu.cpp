@@ -10,12 +10,13 @@
 std::unique_ptr<wxMenu> MakeCellContextMenu()
 {
     auto menu = std::make_unique<wxMenu>();
-    menu->Append(wxID_COPY, L"复制");
-    menu->Append(ID_COPYWITHLABELS, L"复制(含标题)");
-    menu->Append(wxID_SELECTALL, L"全选");
+    // Each entry shows its key, as the toolkit shows some of them on its own.
+    menu->Append(wxID_COPY, L"复制\tCtrl+C");
+    menu->Append(ID_COPYWITHLABELS, L"复制(含标题)\tCtrl+Shift+C");
+    menu->Append(wxID_SELECTALL, L"全选\tCtrl+A");
     menu->AppendSeparator();
-    menu->Append(wxID_FIND, L"查找...");
-    menu->Append(ID_CELLDETAILS, L"单元格详情...");
+    menu->Append(wxID_FIND, L"查找...\tCtrl+F");
+    menu->Append(ID_CELLDETAILS, L"单元格详情...\tCtrl+I");
     return menu;
 }
 
@@ -40,5 +41,6 @@ void MainFrame::OnCellRightClick(wxGridEvent& event)
     }
     PrepareCellContextMenu(event.GetRow(), event.GetCol());
     const std::unique_ptr<wxMenu> menu = MakeCellContextMenu();
-    m_gridExt->GetGridWindow()->PopupMenu(menu.get(), event.GetPosition());
+    // The event's position is in the grid's own coordinates, labels included.
+    m_gridExt->PopupMenu(menu.get(), event.GetPosition());
 }

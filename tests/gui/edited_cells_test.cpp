@@ -132,7 +132,7 @@ TEST(CellContextMenu, HoldsTheCommandsOfTheKeysAndTheCellDetails)
     std::vector<std::pair<std::string, int>> entries;
     for (const wxMenuItem* item : menu->GetMenuItems()) {
         if (!item->IsSeparator())
-            entries.emplace_back(Utf8(item->GetItemLabel()), item->GetId());
+            entries.emplace_back(Utf8(item->GetItemLabelText()), item->GetId());
     }
     const std::vector<std::pair<std::string, int>> expected = {
         {"复制", wxID_COPY}, {"复制(含标题)", ID_COPYWITHLABELS}, {"全选", wxID_SELECTALL},
