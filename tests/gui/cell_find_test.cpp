@@ -3,10 +3,14 @@
 // events, F3 and Shift+F3.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <wx/fdrepdlg.h>
+#include <wx/radiobox.h>
 
 #include "CellFinder.h"
 #include "FindCopyTable.h"
@@ -160,6 +164,20 @@ protected:
     }
 
     static Cell Cursor() { return Cell{Grid().GetGridCursorRow(), Grid().GetGridCursorCol()}; }
+
+    // Every text a window and its children show (radio buttons included).
+    static void CollectTexts(wxWindow& window, std::vector<std::string>& texts)
+    {
+        for (wxWindow* child : window.GetChildren()) {
+            if (auto* box = wxDynamicCast(child, wxRadioBox)) {
+                for (unsigned k = 0; k < box->GetCount(); ++k)
+                    texts.push_back(Utf8(box->GetString(k)));
+            }
+            if (auto* control = wxDynamicCast(child, wxControl))
+                texts.push_back(Utf8(control->GetLabelText()));
+            CollectTexts(*child, texts);
+        }
+    }
     static std::string Title() { return Utf8(Frame().FindDialog()->GetTitle()); }
 };
 
@@ -169,6 +187,14 @@ TEST_F(FindCommand, TheFindWindowMovesTheCursorAndCountsTheMatches)
     ASSERT_NE(Frame().FindDialog(), nullptr);
     EXPECT_TRUE(Frame().FindDialog()->IsShown());
     EXPECT_EQ(Title(), "查找");
+    // Chinese like the rest of the window, although the toolkit brings no Chinese texts here.
+    std::vector<std::string> texts;
+    CollectTexts(*Frame().FindDialog(), texts);
+    for (const char* chinese : {"查找内容:", "全字匹配", "区分大小写", "方向", "向上", "向下", "查找下一个", "关闭"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), chinese), texts.end()) << chinese;
+    for (const std::string& text : texts)
+        EXPECT_TRUE(std::none_of(text.begin(), text.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }))
+            << text;
 
     struct {
         const char* what;
