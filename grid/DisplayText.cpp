@@ -1,20 +1,40 @@
 // Conversion of stored bytes to the texts the grid shows.
 #include "DisplayText.h"
 
+#include <climits>
+#include <cwchar>
+#include <string>
+
 #include <wx/strconv.h>
 
 #include "Utf8.h"
 
 namespace {
 
-// Decode UTF-8, replacing each byte that does not start a valid sequence with U+FFFD.
+// Decode UTF-8, replacing each byte that does not start a valid sequence with U+FFFD: one
+// pass, ASCII copied as it is. The toolkit's converter takes several times as long, which for
+// cells of 64 KB shows in every paint and in the load's measuring.
 wxString DecodeUtf8Leniently(const unsigned char* p, std::size_t size)
 {
+#if WCHAR_MAX > 0xFFFF
+    std::wstring text(size, L'\0');  // never more characters than bytes
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < size;) {
+        if (p[i] < 0x80)
+            text[length++] = static_cast<wchar_t>(p[i++]);
+        else
+            text[length++] = static_cast<wchar_t>(NextCodePoint(p, size, i));
+    }
+    text.resize(length);
+    return wxString(text);
+#else
+    // Characters past U+FFFF take two wide characters here: the toolkit appends them.
     wxString out;
     out.reserve(size);
     for (std::size_t i = 0; i < size;)
         out += wxUniChar(static_cast<unsigned>(NextCodePoint(p, size, i)));
     return out;
+#endif
 }
 
 // The number of bytes of a last character cut short, when all before it is valid UTF-8 (as in
@@ -38,12 +58,9 @@ wxString TextFromUtf8(const char* data, std::size_t size)
 {
     if (size == 0)
         return wxString();
-    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
-    // The toolkit's own check lets encoded surrogates through, which the text layout then
-    // refuses to draw: only text that is valid by our stricter rule goes the quick way.
-    if (IsValidUtf8(bytes, size))
-        return wxString::FromUTF8Unchecked(data, size);
-    return DecodeUtf8Leniently(bytes, size);
+    // Not the toolkit's check: it lets encoded surrogates through, which the text layout then
+    // refuses to draw, leaving the whole cell blank.
+    return DecodeUtf8Leniently(reinterpret_cast<const unsigned char*>(data), size);
 }
 
 wxString ColumnLabelFromBytes(std::string_view name)

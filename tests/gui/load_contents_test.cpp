@@ -7,6 +7,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "CellRenderer.h"
 #include "ViewerHarness.h"
 
 namespace {
@@ -33,7 +34,8 @@ std::string ColumnFormat(int col)
     } else if (typeid(*renderer) == typeid(wxGridCellFloatRenderer)) {
         const auto* real = static_cast<wxGridCellFloatRenderer*>(renderer);
         format = "float " + std::to_string(real->GetWidth()) + " " + std::to_string(real->GetPrecision());
-    } else if (typeid(*renderer) == typeid(wxGridCellStringRenderer)) {
+    } else if (typeid(*renderer) == typeid(wxGridCellStringRenderer) ||
+               typeid(*renderer) == typeid(BoundedTextRenderer)) {
         format = "text";
     } else {
         format = typeid(*renderer).name();
