@@ -1,9 +1,11 @@
 // Select all, copy to the clipboard (tab-separated text and an HTML table, optionally with the
 // labels) and taking back the last edit: the grid's Ctrl+A, Ctrl+C, Ctrl+Shift+C and Ctrl+Z.
 #include <cstring>
+#include <new>
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
+#include <wx/msgdlg.h>
 #include <wx/utils.h>
 
 #include "CellsAsText.h"
@@ -58,6 +60,14 @@ private:
     CopiedCells m_cells;
 };
 
+// The clipboard is left as it was: a cut-down copy would pass for the whole selection.
+void RefuseCopy(wxWindow* parent)
+{
+    wxMessageBox(wxString::Format(L"选中的单元格太多, 复制后会超过剪贴板能放的 %llu MB, 没有复制。请少选一些再复制。",
+                                  static_cast<unsigned long long>(kMaxCopiedBytes >> 20)),
+                 L"复制", wxOK | wxICON_WARNING, parent);
+}
+
 }  // namespace
 
 void MainFrame::BindCopyCommands()
@@ -105,16 +115,30 @@ void MainFrame::OnCopy(wxCommandEvent& event)
     if (blocks.empty())
         return;
     const bool withLabels = event.GetId() == ID_COPYWITHLABELS;
+    const TableGridModel* model = m_app->m_fileReader ? m_app->m_fileReader->Model() : nullptr;
+    if (model && EstimatedCopySize(*model, blocks) > kMaxCopiedBytes) {
+        RefuseCopy(this);
+        return;
+    }
     CopiedCells copied;
-    {
+    try {
         wxBusyCursor busy;
-        if (const TableGridModel* model = m_app->m_fileReader ? m_app->m_fileReader->Model() : nullptr) {
+        if (model) {
             ModelCellTexts source(*model, *m_gridExt);
             copied = CellsAsText(blocks, source, withLabels);
         } else {
             GridCellTexts source(*m_gridExt);
             copied = CellsAsText(blocks, source, withLabels);
         }
+    } catch (const std::bad_alloc&) {
+        copied = CopiedCells();
+        RefuseCopy(this);
+        return;
+    }
+    if (copied.text.size() > kMaxCopiedBytes || copied.html.size() > kMaxCopiedBytes) {
+        copied = CopiedCells();
+        RefuseCopy(this);
+        return;
     }
     wxClipboardLocker locker;
     if (!locker)

@@ -289,6 +289,25 @@ CopiedCells CellsAsText(const std::vector<CellBlock>& blocks, CellTextSource& so
     return out;
 }
 
+std::uint64_t EstimatedCopySize(const TableGridModel& model, const std::vector<CellBlock>& blocks)
+{
+    if (blocks.empty())
+        return 0;
+    const CellBlock bounds = BoundsOf(blocks);
+    const TableView& table = model.Table();
+    const std::uint64_t rows = static_cast<std::uint64_t>(bounds.bottom - bounds.top) + 1;
+    const std::uint64_t cols = static_cast<std::uint64_t>(bounds.right - bounds.left) + 1;
+    // Each cell's tags and separators, and its share of an average row's bytes.
+    constexpr std::uint64_t kCellMarkup = 10;
+    double rowBytes = 0;
+    if (table.RowCount() > 1)
+        rowBytes = static_cast<double>(table.RowOffset(table.RowCount() - 1) - table.RowOffset(0)) /
+                   static_cast<double>(table.RowCount() - 1);
+    const double share = static_cast<double>(cols) / static_cast<double>(table.ColumnCount() + 1);
+    constexpr std::uint64_t kHeadAndTail = 128;
+    return kHeadAndTail + rows * cols * kCellMarkup + static_cast<std::uint64_t>(static_cast<double>(rows) * rowBytes * share);
+}
+
 std::vector<CellBlock> BlocksToCopy(wxGrid& grid)
 {
     std::vector<CellBlock> blocks;

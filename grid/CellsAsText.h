@@ -2,6 +2,7 @@
 // both UTF-8, built straight from the file's bytes so that copying a whole table stays fast.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,6 +78,13 @@ CopiedCells CellsAsText(const std::vector<CellBlock>& blocks, CellTextSource& so
 void AppendTabSeparatedCell(std::string_view cell, std::string& out);
 // A cell's text inside an HTML element: markup escaped, line feeds as <br>.
 void AppendHtmlCell(std::string_view cell, std::string& out);
+
+// The most bytes either copied form may take: the X clipboard counts them in a C int.
+constexpr std::uint64_t kMaxCopiedBytes = 0x7FFFFFFEu;
+// About how many bytes the larger (HTML) form of the cells in `blocks`' bounding rectangle takes,
+// from the table's average row: enough to refuse a copy too big for the clipboard before
+// building it.
+std::uint64_t EstimatedCopySize(const TableGridModel& model, const std::vector<CellBlock>& blocks);
 
 // The grid's selection as blocks (the toolkit's lists of selected rows and cells cost the square
 // of the row count), or the cursor's cell when nothing is selected; nothing in an empty grid.

@@ -148,4 +148,17 @@ TEST_F(CopyCommand, AnEditIsCopiedAsShown)
     EXPECT_EQ(ClipboardText(), "\"改过的\t文本\"\t冰冻, 持续3秒");
 }
 
+// Copies too big for the clipboard are refused before they are built, on this estimate.
+TEST_F(CopyCommand, TheEstimateOfACopyIsNearItsSize)
+{
+    const std::vector<std::vector<CellBlock>> selections = {{{0, 0, 4, 4}}, {{0, 2, 4, 2}}, {{0, 0, 0, 0}, {4, 4, 4, 4}}};
+    for (const auto& blocks : selections) {
+        ModelCellTexts source(*Reader().Model(), Grid());
+        const std::size_t html = CellsAsText(blocks, source, false).html.size();
+        const std::uint64_t estimate = EstimatedCopySize(*Reader().Model(), blocks);
+        EXPECT_GT(estimate * 3, html) << blocks.size() << " blocks";
+        EXPECT_LT(estimate, html * 3) << blocks.size() << " blocks";
+    }
+}
+
 }  // namespace
