@@ -48,6 +48,7 @@ std::shared_ptr<const Catalogue> FileReader::TakeCatalogue()
 
 void FileReader::MatchLabels()
 {
+    const std::string place = m_cataloguePath;
     try {
         NameRows();
     } catch (const TableError&) {
@@ -58,7 +59,8 @@ void FileReader::MatchLabels()
     } catch (const std::exception& failure) {
         // Whatever else goes wrong in naming (no thread to be had, a library's own failure)
         // also costs the names only, never the table.
-        throw TableError(messages::kCannotReadCatalogue, Fault(FaultKind::CatalogueUnreadable).Reason(failure.what()));
+        throw TableError(messages::kCannotReadCatalogue,
+                         Fault(FaultKind::CatalogueUnreadable).Name(place).Reason(failure.what()));
     }
 }
 
