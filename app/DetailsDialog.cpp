@@ -14,7 +14,7 @@ constexpr int kGap = 6;
 constexpr int kValueWidth = 420;
 constexpr std::size_t kBoxLines = 8;
 constexpr std::size_t kCharactersPerLine = 60;
-constexpr std::size_t kLongestWrappedLine = 2000;
+constexpr std::size_t kLongestWrappedLine = 1000;
 
 std::size_t LongestLine(const wxString& text)
 {

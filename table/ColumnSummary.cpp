@@ -6,7 +6,8 @@
 #include <cmath>
 #include <cstring>
 #include <string_view>
-#include <unordered_set>
+#include <functional>
+#include <utility>
 
 #include "ByteReader.h"
 #include "CellText.h"
@@ -98,10 +99,56 @@ void SummarizeReals(const std::vector<std::uint32_t>& words, ColumnSummary& summ
     summary.largest = ColumnSummary::Extreme{ShortestRealText(AsReal(words[largest])), largest};
 }
 
+// Texts of equal hash are nearly always the same text; the few representatives of a run are
+// compared byte for byte, and a run of many different texts (a flood of collisions) is sorted.
+std::size_t CountDistinctInRun(std::vector<std::string_view>& run)
+{
+    constexpr std::size_t kMostRepresentatives = 8;
+    std::vector<std::string_view> representatives;
+    for (const std::string_view text : run) {
+        if (std::find(representatives.begin(), representatives.end(), text) != representatives.end())
+            continue;
+        if (representatives.size() == kMostRepresentatives) {
+            std::sort(run.begin(), run.end());
+            return static_cast<std::size_t>(std::unique(run.begin(), run.end()) - run.begin());
+        }
+        representatives.push_back(text);
+    }
+    return representatives.size();
+}
+
+// Hashes sorted rather than a hash set: one allocation instead of one per distinct text, which
+// for 200,000 rows took most of the column's time.
+std::size_t CountDistinctTexts(const std::vector<std::string_view>& texts)
+{
+    std::vector<std::pair<std::size_t, std::uint32_t>> keyed(texts.size());
+    const std::hash<std::string_view> hash;
+    for (std::size_t row = 0; row < texts.size(); ++row)
+        keyed[row] = {hash(texts[row]), static_cast<std::uint32_t>(row)};
+    std::sort(keyed.begin(), keyed.end());
+    std::size_t distinct = 0;
+    std::vector<std::string_view> run;
+    for (std::size_t i = 0; i < keyed.size();) {
+        std::size_t end = i + 1;
+        while (end < keyed.size() && keyed[end].first == keyed[i].first)
+            ++end;
+        if (end - i == 1) {
+            ++distinct;
+        } else {
+            run.clear();
+            for (std::size_t k = i; k < end; ++k)
+                run.push_back(texts[keyed[k].second]);
+            distinct += CountDistinctInRun(run);
+        }
+        i = end;
+    }
+    return distinct;
+}
+
 void SummarizeTexts(const TableView& table, std::size_t column, ColumnSummary& summary)
 {
-    std::unordered_set<std::string_view> seen;
-    seen.reserve(table.RowCount());
+    std::vector<std::string_view> texts;
+    texts.reserve(table.RowCount());
     std::size_t shortest = 0, longest = 0;
     std::size_t fewest = 0, most = 0;
     CellBytes shortestCell{}, longestCell{};
@@ -109,7 +156,7 @@ void SummarizeTexts(const TableView& table, std::size_t column, ColumnSummary& s
         const CellBytes cell = table.Cell(row, column);
         if (cell.size == 0)
             ++summary.empty;
-        seen.emplace(reinterpret_cast<const char*>(cell.data), cell.size);
+        texts.emplace_back(reinterpret_cast<const char*>(cell.data), cell.size);
         // A text has at least a quarter as many characters as bytes: most need no count.
         const bool canBeShortest = row == 0 || cell.size / 4 < fewest;
         const bool canBeLongest = row == 0 || cell.size > most;
@@ -123,7 +170,7 @@ void SummarizeTexts(const TableView& table, std::size_t column, ColumnSummary& s
             longest = row, most = characters, longestCell = cell;
         }
     }
-    summary.distinct = seen.size();
+    summary.distinct = CountDistinctTexts(texts);
     if (table.RowCount() == 0)
         return;
     summary.smallest = ColumnSummary::Extreme{ShortenText(shortestCell.data, shortestCell.size, kShownCharacters),

@@ -45,6 +45,8 @@ names=("$LONG_NAME" 冰冻术 火球术 治疗术 闪电链)
     done
     echo '</messages>'
 } >"$second/uistring.xml"
+# A column far wider than the window: an 800-character text.
+printf 'ID:2\tWideColumnLabel:1\n1\t1\t%s\n' "$(printf 'wide %.0s' {1..160})" | "$write_table" "$second/wide.qrb"
 # Says it has a text of 10 bytes and then ends after 3.
 printf 'T:1\n1\tabcdefghij\n' | "$write_table" "$second/cut.qrb"
 truncate -s -7 "$second/cut.qrb"
@@ -178,7 +180,26 @@ cp "$tmp/tip.png" "$outdir/e2e-details-tooltip.png"
 xdotool mousemove 0 0
 log "row label tooltip shown"
 
-# --- 7. a refused file: the error box says what and where ---------------------------------------
+# --- 7. a column wider than the window: scrolled into its middle, its label stays in view ------
+
+open_through_dialog "$second/wide.qrb"
+settle "$tmp/wide.png"
+crop "$tmp/wide.png" "$content_rect" "$tmp/wide-content.png"
+read -r _ wy _ _ < <(cursor_box "$tmp/wide-content.png")
+read -r _ _ content_w _ <<<"$content_rect"
+xdotool mousemove $((cx + content_w / 2)) $((cy + wy + 10)) click --repeat 12 --delay 80 7
+xdotool mousemove 0 0
+settle "$tmp/wide-scrolled.png"
+crop "$tmp/wide-scrolled.png" "$(frame_of "$main_window")" "$outdir/e2e-details-wide-label.png"
+changed=$(pixels_differing "$tmp/wide.png" "$tmp/wide-scrolled.png")
+[ "$changed" -gt 500 ] || fail "the grid did not scroll sideways ($changed pixels changed)"
+# The label row right of the row labels: dark pixels of text, not only the header's edges.
+crop "$tmp/wide-scrolled.png" "$((cx + 160)) $((cy + wy - 18)) $((content_w - 180)) 16" "$tmp/wide-label.png"
+dark=$(convert "$tmp/wide-label.png" -colorspace gray -threshold 40% -negate -format '%[fx:round(mean*w*h)]' info:)
+[ "$dark" -gt 40 ] || fail "no label in view over the wide column ($dark dark pixels; see $outdir/e2e-details-wide-label.png)"
+log "wide column's label in view after scrolling ($dark dark pixels)"
+
+# --- 8. a refused file: the error box says what and where ---------------------------------------
 
 open_through_dialog "$second/cut.qrb"
 answer_box "$ERROR_TITLE" e2e-details-refused.png
