@@ -5,14 +5,17 @@
 #include <X11/Xlib.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
+#include <wx/modalhook.h>
 #include <wx/utils.h>
 
 #include "BareRead.h"
 #include "FileReader.h"
+#include "Identifiers.h"
 #include "LoadRecorder.h"
 #include "MainFrame.h"
 #include "ProcessMemory.h"
@@ -151,6 +154,7 @@ RunFigures LoadBench::MeasureOnce(const TableFile& table, const CatalogueFile& c
     CheckLoaded(table, catalogue);
     TimeScroll(out);
     TimeSearches(catalogue, out);
+    TimeColumnDetails(out);
     return out;
 }
 
@@ -262,4 +266,57 @@ void LoadBench::TimeSearches(const CatalogueFile& catalogue, RunFigures& out)
     };
     out.value[kSearchLast] = search(wxString::FromUTF8(catalogue.lastContent), last);
     out.value[kSearchNone] = search(L"没有这个名字", 0);
+}
+
+namespace {
+
+// Closes the details window as it is about to show, and notes when that was.
+class DetailsShown : public wxModalDialogHook {
+public:
+    DetailsShown() { Register(); }
+    ~DetailsShown() override { Unregister(); }
+    Clock::time_point when{};
+    double cpu = 0;  // the process's processor time then
+
+protected:
+    int Enter(wxDialog*) override
+    {
+        when = Clock::now();
+        cpu = ProcessCpuMilliseconds();
+        return wxID_OK;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+}  // namespace
+
+void LoadBench::TimeColumnDetails(RunFigures& out)
+{
+    MainFrame& frame = *m_app.m_mainFrame;
+    const TableGridModel* model = m_app.m_fileReader->Model();
+    if (!model || model->Table().RowCount() == 0)
+        return;
+    // The first column of each type, _nRow as one of them: the slowest counts.
+    const std::vector<ColumnDescriptor>& columns = model->Table().Columns();
+    std::vector<std::int32_t> timedTypes;
+    double slowest = 0;
+    double slowestCpu = 0;
+    for (std::size_t col = 0; col <= columns.size(); ++col) {
+        const std::int32_t type = col == 0 ? 0 : columns[col - 1].type;
+        if (std::find(timedTypes.begin(), timedTypes.end(), type) != timedTypes.end())
+            continue;
+        timedTypes.push_back(type);
+        frame.m_gridExt->SetGridCursor(0, static_cast<int>(col));
+        const DetailsShown shown;
+        wxCommandEvent command(wxEVT_MENU, ID_COLUMNDETAILS);
+        const double cpuStart = ProcessCpuMilliseconds();
+        const Clock::time_point start = Clock::now();
+        frame.GetEventHandler()->ProcessEvent(command);
+        if (shown.when == Clock::time_point{})
+            Fail(wxString::Format("no column details window for column %zu", col));
+        slowest = std::max(slowest, Milliseconds(shown.when - start));
+        slowestCpu = std::max(slowestCpu, shown.cpu - cpuStart);
+    }
+    out.value[kColumnDetails] = slowest;
+    out.value[kColumnDetailsCpu] = slowestCpu;
 }

@@ -1,5 +1,6 @@
 // Loads one generated table through the viewer's real Open path, again and again, and times
-// it, its steps, the bare read of its bytes, the repaint at the last row and the label search.
+// it, its steps, the bare read of its bytes, the repaint at the last row, the label search and
+// the column details.
 #pragma once
 
 #include <array>
@@ -28,6 +29,8 @@ enum Measure : std::size_t {
     kScroll,    // to the last row and repainted
     kSearchLast,// search for the last row's label from row 0
     kSearchNone,// search for a label that no row has
+    kColumnDetails, // the column details window up to its showing, the slowest column type
+    kColumnDetailsCpu, // the processor time of it (less than kColumnDetails when others compete)
     kMeasureCount
 };
 
@@ -70,6 +73,7 @@ private:
     void TimeLoad(const TableFile& table, RunFigures& out);
     void TimeScroll(RunFigures& out);
     void TimeSearches(const CatalogueFile& catalogue, RunFigures& out);
+    void TimeColumnDetails(RunFigures& out);
     void CheckLoaded(const TableFile& table, const CatalogueFile& catalogue);
     void PaintNow();
 

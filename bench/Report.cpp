@@ -98,6 +98,8 @@ void PrintDetails(const InputResult& result)
     Line("scroll to last row + repaint", result, kScroll);
     Line("search: last row's label", result, kSearchLast);
     Line("search: no row's label", result, kSearchNone);
+    Line("column details (slowest type)", result, kColumnDetails);
+    Line("  processor time of the process", result, kColumnDetailsCpu);
     const Samples& peak = result.runs[kPeak];
     std::printf("  %-34s %7.1f MB   %.1f – %.1f MB%s; %.2fx table + catalogue\n", "peak memory over empty window",
                 peak.Median() / kMb, peak.Min() / kMb, peak.Max() / kMb,
