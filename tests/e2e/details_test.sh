@@ -2,8 +2,9 @@
 # End-to-end run of the viewer started outside the data folders (as from a desktop menu), driven
 # with xdotool: a table without a catalogue anywhere (the warning says where it looked), a table
 # from a second folder named from the catalogue beside it, Ctrl+O again (the dialog starts on
-# that file), a cell's and a column's details, a cut-off row label's tooltip, a refused file's
-# error box with what and where. Screenshots go to the output folder.
+# that file), a cell's and a column's details, a cut-off row label's tooltip, a wide column's
+# label, two files dropped from another program, a refused file's error box with what and where.
+# Screenshots go to the output folder.
 # Usage: details_test.sh <viewer executable> <folder for the screenshots> <qrb-write-table>
 set -euo pipefail
 
@@ -199,7 +200,43 @@ dark=$(convert "$tmp/wide-label.png" -colorspace gray -threshold 40% -negate -fo
 [ "$dark" -gt 40 ] || fail "no label in view over the wide column ($dark dark pixels; see $outdir/e2e-details-wide-label.png)"
 log "wide column's label in view after scrolling ($dark dark pixels)"
 
-# --- 8. a refused file: the error box says what and where ---------------------------------------
+# --- 8. two files dragged from another program and dropped on the cells: the first opens --------
+
+# qrb-drag-files is built beside qrb-write-table.
+drag_files="$(dirname "$write_table")/qrb-drag-files"
+[ -x "$drag_files" ] || fail "no $drag_files"
+"$drag_files" "$second/SKILLS.QRB" "$first/items.ext" >"$tmp/drag.log" 2>&1 &
+drag_pid=$!
+drag_window_up() { [ -n "$(find_window '^qrb-drag-files$')" ]; }
+wait_until 20 drag_window_up || fail "the drag window did not show: $(tail -n 3 "$tmp/drag.log")"
+drag_window=$(find_window '^qrb-drag-files$')
+# Out of the viewer's way, in the screen's lower right corner.
+xdotool windowmove --sync "$drag_window" 1070 640
+read -r dx dy _ _ < <(content_rect_of "$drag_window")
+read -r _ _ content_w content_h <<<"$content_rect"
+xdotool mousemove --sync $((dx + 50)) $((dy + 50)) mousedown 1
+for step in 1 2 3 4 5 6 7 8 9 10; do
+    xdotool mousemove $((dx + 50 + (cx + content_w / 2 - dx - 50) * step / 10)) \
+        $((dy + 50 + (cy + content_h / 2 - dy - 50) * step / 10))
+    sleep 0.1
+done
+sleep 0.3
+xdotool mouseup 1
+xdotool mousemove 0 0
+sleep 0.5
+kill "$drag_pid" 2>/dev/null || true
+wait "$drag_pid" 2>/dev/null || true
+# The grid draws its cursor only with the focus, which the drag window had.
+xdotool windowactivate --sync "$main_window"
+settle "$tmp/dropped.png"
+crop "$tmp/dropped.png" "$(frame_of "$main_window")" "$outdir/e2e-details-dropped.png"
+crop "$tmp/named.png" "$(frame_of "$main_window")" "$tmp/named-window.png"
+changed=$(pixels_differing "$tmp/named-window.png" "$outdir/e2e-details-dropped.png")
+[ "$changed" -eq 0 ] ||
+    fail "the drop did not open the first file as Ctrl+O did ($changed pixels differ; see $outdir/e2e-details-dropped.png)"
+log "a drop of two files opened the first"
+
+# --- 9. a refused file: the error box says what and where ---------------------------------------
 
 open_through_dialog "$second/cut.qrb"
 answer_box "$ERROR_TITLE" e2e-details-refused.png
