@@ -2,6 +2,9 @@
 // advance and line height of each character measured once and cached.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -80,13 +83,15 @@ std::optional<TextEstimate> EstimateTextWith(const GlyphOf& glyphOf, int emptyLi
     int lineHeight = 0;       // of the current line, 0 while it is empty
     int lastLineHeight = 0;   // of the last line that had text
     int emptyLineHeight = 0;  // fixed by the first empty line, as the toolkit does
+    // A catalogue text of hundreds of millions of lines is taller than an int can count.
+    std::int64_t height = 0;
     auto endLine = [&] {
         if (lineHeight == 0) {
             if (emptyLineHeight == 0)
                 emptyLineHeight = lastLineHeight != 0 ? lastLineHeight : emptyLine;
-            estimate.height += emptyLineHeight;
+            height += emptyLineHeight;
         } else {
-            estimate.height += lineHeight;
+            height += lineHeight;
             lastLineHeight = lineHeight;
         }
         if (lineWidth > estimate.width)
@@ -111,5 +116,6 @@ std::optional<TextEstimate> EstimateTextWith(const GlyphOf& glyphOf, int emptyLi
             lineHeight = glyph->height;
     }
     endLine();
+    estimate.height = static_cast<int>(std::min<std::int64_t>(height, std::numeric_limits<int>::max()));
     return estimate;
 }

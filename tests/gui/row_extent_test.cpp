@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GridExtent.h"
+#include "TextMetrics.h"
 #include "ViewerHarness.h"
 
 namespace {
@@ -36,6 +37,20 @@ TEST(FitExtent, LimitsTallRowsThenSqueezesOnlyWhenTheyCannotFit)
         EXPECT_EQ(fitted.common, c.fitted.common) << c.what;
         EXPECT_EQ(fitted.others, c.fitted.others) << c.what;
     }
+}
+
+// A text's height is counted past what an int holds and kept at its largest: a catalogue text
+// of hundreds of millions of line feeds names a row (here, lines a million pixels high).
+TEST(FitExtent, TheHeightOfATextOfVeryManyLinesDoesNotOverflow)
+{
+    const TextMetrics::Glyph glyph{7.0, 1000000};
+    const auto glyphOf = [&glyph](char32_t) { return &glyph; };
+    const std::string text = "x" + std::string(3000, '\n');
+    const auto estimate =
+        EstimateTextWith(glyphOf, 1000000, reinterpret_cast<const unsigned char*>(text.data()), text.size());
+    ASSERT_TRUE(estimate.has_value());
+    EXPECT_EQ(estimate->height, std::numeric_limits<int>::max());
+    EXPECT_EQ(estimate->width, 7.0);
 }
 
 // A table of rows only, for a grid of hundreds of millions of rows without a file behind it.
