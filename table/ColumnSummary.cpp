@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <string_view>
 #include <functional>
+#include <string_view>
 #include <utility>
 
 #include "ByteReader.h"
