@@ -40,11 +40,11 @@ wxString ChineseText(const wxString& text)
 void UseChineseTexts(wxWindow& window)
 {
     for (wxWindow* child : window.GetChildren()) {
-        if (auto* box = wxDynamicCast(child, wxRadioBox)) {
+        if (auto* box = dynamic_cast<wxRadioBox*>(child)) {
             for (unsigned k = 0; k < box->GetCount(); ++k)
                 box->SetString(k, ChineseText(box->GetString(k)));
             box->SetLabel(ChineseText(box->GetLabel()));
-        } else if (auto* control = wxDynamicCast(child, wxControl)) {
+        } else if (auto* control = dynamic_cast<wxControl*>(child)) {
             const wxString chinese = ChineseText(control->GetLabelText());
             if (chinese != control->GetLabelText())
                 control->SetLabel(chinese);

@@ -169,11 +169,11 @@ protected:
     static void CollectTexts(wxWindow& window, std::vector<std::string>& texts)
     {
         for (wxWindow* child : window.GetChildren()) {
-            if (auto* box = wxDynamicCast(child, wxRadioBox)) {
+            if (auto* box = dynamic_cast<wxRadioBox*>(child)) {
                 for (unsigned k = 0; k < box->GetCount(); ++k)
                     texts.push_back(Utf8(box->GetString(k)));
             }
-            if (auto* control = wxDynamicCast(child, wxControl))
+            if (auto* control = dynamic_cast<wxControl*>(child))
                 texts.push_back(Utf8(control->GetLabelText()));
             CollectTexts(*child, texts);
         }
