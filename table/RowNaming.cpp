@@ -91,7 +91,7 @@ RowNaming NameRows(const TableView& table, std::size_t nameColumn, const Catalog
     // Each distinct text is stored once.
     StoredNames stored(std::min<std::size_t>({rowCount, catalogue.EntryCount(), std::size_t{1} << 20}), naming.names);
     CellTextBuffer buffer;
-    unsigned lastPercent = std::numeric_limits<unsigned>::max();
+    ProgressSteps steps(progress, rowCount);
     // Tables list rows by identifier, often several rows of one in a run: the last is remembered.
     std::optional<std::uint32_t> lastNumber;
     std::int32_t lastIndex = -1;
@@ -108,11 +108,7 @@ RowNaming NameRows(const TableView& table, std::size_t nameColumn, const Catalog
         } else if (const auto name = catalogue.Find(CellTextOf(cell, buffer))) {
             naming.nameOfRow[row] = stored.IndexOf(*name);
         }
-        const auto percent = static_cast<unsigned>(row * std::uint64_t{100} / rowCount);
-        if (progress && percent != lastPercent) {
-            lastPercent = percent;
-            progress(percent);
-        }
+        steps.At(row);
     }
     return naming;
 }

@@ -170,21 +170,11 @@ void TableView::IndexRows(std::size_t rowsOffset, const RowProgress& progress)
     if (rowCount > fits)
         FailIllegal(m_size, Fault(FaultKind::TooManyRows).Count(rowCount).Fits(fits).Offset(rowsOffset));
 
-    const std::uint64_t total = rowCount;
-    unsigned lastPercent = std::numeric_limits<unsigned>::max();
-    auto report = [&](std::size_t row) {
-        if (!progress)
-            return;
-        const auto percent = static_cast<unsigned>(row * std::uint64_t{100} / total);
-        if (percent != lastPercent) {
-            lastPercent = percent;
-            progress(percent);
-        }
-    };
-
+    ProgressSteps steps(progress, rowCount);
     if (m_fixedRowSize != 0) {
+        // Rows of one size need no index: only the progress a row-by-row check would give.
         for (std::size_t row = 0; row < rowCount; ++row)
-            report(row);
+            steps.At(row);
         return;
     }
 
@@ -208,7 +198,7 @@ void TableView::IndexRows(std::size_t rowsOffset, const RowProgress& progress)
                 FailInRow(row, start);
             p += length;
         }
-        report(row);
+        steps.At(row);
     }
 }
 

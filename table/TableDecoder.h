@@ -32,6 +32,36 @@ void CheckColumnFormat(const ColumnDescriptor& column, std::size_t index);
 // Called with the whole per cent of rows done, each time it changes.
 using RowProgress = std::function<void(unsigned percent)>;
 
+// Reports row * 100 / total to a RowProgress each time it changes, comparing each row with the
+// next one that changes it instead of dividing for every row (tables have millions of rows).
+class ProgressSteps {
+public:
+    ProgressSteps(const RowProgress& progress, std::size_t total) : m_progress(progress), m_total(total) {}
+
+    void At(std::size_t row)
+    {
+        if (row >= m_next && m_progress)
+            Report(row);
+    }
+
+private:
+    void Report(std::size_t row)
+    {
+        const auto percent = static_cast<unsigned>(row * std::uint64_t{100} / m_total);
+        if (percent != m_last) {
+            m_last = percent;
+            m_progress(percent);
+        }
+        // The first row whose per cent is higher: row * 100 >= (percent + 1) * total.
+        m_next = static_cast<std::size_t>(((std::uint64_t{percent} + 1) * m_total + 99) / 100);
+    }
+
+    const RowProgress& m_progress;
+    std::uint64_t m_total;
+    std::size_t m_next = 0;
+    unsigned m_last = ~0u;
+};
+
 class TableView {
 public:
     TableView() = default;
