@@ -9,6 +9,7 @@
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
+#include <wx/fdrepdlg.h>
 
 #include "CellsAsText.h"
 #include "FindCopyTable.h"
@@ -159,6 +160,29 @@ TEST_F(CopyCommand, TheEstimateOfACopyIsNearItsSize)
         EXPECT_GT(estimate * 3, html) << blocks.size() << " blocks";
         EXPECT_LT(estimate, html * 3) << blocks.size() << " blocks";
     }
+}
+
+// After a refused file the grid is empty: the commands find and copy nothing, and say so.
+TEST_F(CopyCommand, AnEmptyGridHasNothingToCopyOrFind)
+{
+    {
+        wxClipboardLocker locker;
+        wxTheClipboard->SetData(new wxTextDataObject("kept"));
+    }
+    Reader().Reset();
+    ASSERT_EQ(Grid().GetNumberRows(), 0);
+    for (const int command : std::initializer_list<int>{wxID_SELECTALL, wxID_COPY, ID_COPYWITHLABELS, wxID_UNDO, ID_FINDNEXT})
+        SendCommand(command);
+    EXPECT_EQ(ClipboardText(), "kept");
+    wxFindDialogEvent event(wxEVT_FIND, wxID_ANY);
+    event.SetFindString("x");
+    event.SetFlags(wxFR_DOWN);
+    SendCommand(wxID_FIND);
+    Frame().GetEventHandler()->ProcessEvent(event);
+    EXPECT_EQ(Utf8(Frame().FindDialog()->GetTitle()), "查找 - 未找到");
+    wxFindDialogEvent close(wxEVT_FIND_CLOSE, wxID_ANY);
+    Frame().GetEventHandler()->ProcessEvent(close);
+    EXPECT_EQ(Frame().FindDialog(), nullptr);
 }
 
 }  // namespace
