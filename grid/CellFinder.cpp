@@ -128,12 +128,13 @@ bool TextMatcher::Matches(const wxString& text) const
 
 bool TextMatcher::MatchesStoredText(const unsigned char* bytes, std::size_t size) const
 {
-    if (size < m_needle.size() || m_needle.empty())
+    if (m_needle.empty())
         return false;
-    // A valid UTF-8 text found among the bytes is found where the grid decodes them too: a
-    // match begins on a lead byte, which no decoded sequence before it can reach into.
+    // Decoded, a byte that is not UTF-8 grows to the three of U+FFFD: no shortcut by length.
     if (m_decodeCells)
         return Matches(TextFromUtf8(reinterpret_cast<const char*>(bytes), size));
+    // A valid UTF-8 text found among the bytes is found where the grid decodes them too: a
+    // match begins on a lead byte, which no decoded sequence before it can reach into.
     return FindIn(bytes, size);
 }
 

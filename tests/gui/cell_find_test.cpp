@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include <wx/radiobox.h>
 
 #include "CellFinder.h"
+#include "DisplayText.h"
 #include "FindCopyTable.h"
 #include "TableDecoder.h"
 #include "TableGridModel.h"
@@ -130,6 +132,35 @@ TEST_F(CellFinderTest, AgreesWithMatchingEachShownText)
                 EXPECT_EQ(fast->col, slow->col) << wxString(text);
                 EXPECT_EQ(fast->total, slow->total) << wxString(text);
                 EXPECT_EQ(fast->ordinal, slow->ordinal) << wxString(text);
+            }
+        }
+    }
+}
+
+// Matching the stored bytes agrees with matching the text the grid makes of them, for texts of
+// letters with and without case, Chinese, punctuation, and bytes that are not UTF-8 around and
+// inside words.
+TEST(TextMatcherBytes, AgreeWithTheShownText)
+{
+    const std::vector<std::string> pieces = {"a", "A", "b", "\xC3\xA9", "\xC3\x89", "\xE5\x86\xB0", " ", ",", "_", "1",
+                                             ".", "\xFF", "\x80", "\xE5\x86", "\xEF\xBC\x8C"};
+    const wxString needles[] = {L"a", L"ab", L"A b", L"é", L"É", L"冰", L"a冰", L"1.", L"_a", L",", L"\uFFFD", L"\uFFFDa",
+                                L"aé", L"b1"};
+    std::mt19937 random(20261213);
+    std::uniform_int_distribution<std::size_t> piece(0, pieces.size() - 1);
+    std::uniform_int_distribution<int> length(0, 8);
+    for (int round = 0; round < 3000; ++round) {
+        std::string bytes;
+        for (int k = length(random); k > 0; --k)
+            bytes += pieces[piece(random)];
+        const wxString shown = TextFromUtf8(bytes);
+        for (const wxString& needle : needles) {
+            for (const FindOptions options : {kAnyCase, kMatchCase, kWholeWord, FindOptions{true, true}}) {
+                const TextMatcher matcher(needle, options);
+                const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+                ASSERT_EQ(matcher.MatchesStoredText(data, bytes.size()), matcher.Matches(shown))
+                    << "text " << testing::PrintToString(bytes) << " needle " << needle.utf8_string() << " case "
+                    << options.matchCase << " word " << options.wholeWord;
             }
         }
     }
