@@ -178,6 +178,26 @@ class ColumnWidth {
 public:
     ColumnWidth(std::int32_t type, bool tabularDigits) : m_type(type), m_tabularDigits(tabularDigits) {}
 
+    // The commonest cells, kept small enough to be inlined in the pass: a number or a finite
+    // real when digits have one advance. Returns whether the cell was taken.
+    bool AddPlainNumber(const CellBytes& cell)
+    {
+        if (!m_tabularDigits || m_type == ColumnTypeText)
+            return false;
+        if (IsNumberType(m_type)) {
+            m_largest = std::max(m_largest, ByteReader::LoadU32(cell.data));
+            return true;
+        }
+        const float value = RealOf(cell.data);
+        if (!std::isfinite(value))
+            return false;
+        if (std::signbit(value))
+            m_largestNegative = std::max(m_largestNegative, -value);
+        else
+            m_largestPositive = std::max(m_largestPositive, value);
+        return true;
+    }
+
     // Returns the cell's height in the cell font when it may be taller than a line of
     // digits, else 0, or kDeferred when the font is frozen and the cell needs measuring.
     int Add(const CellFont& font, int row, const CellBytes& cell)
@@ -386,7 +406,10 @@ void ScanRows(const TableView& table, const CellFont& font, int begin, int end, 
     for (int row = begin; row < end; ++row) {
         int height = font.lineHeight;
         const auto add = [&](std::size_t column, const CellBytes& cell) {
-            const int cellHeight = scan.columns[column].Add(font, row, cell);
+            ColumnWidth& target = scan.columns[column];
+            if (target.AddPlainNumber(cell))
+                return;
+            const int cellHeight = target.Add(font, row, cell);
             if (cellHeight == kDeferred)
                 scan.deferred.push_back({cell, column, row});
             else
