@@ -8,6 +8,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <wx/fdrepdlg.h>
@@ -161,6 +162,55 @@ TEST(TextMatcherBytes, AgreeWithTheShownText)
                 ASSERT_EQ(matcher.MatchesStoredText(data, bytes.size()), matcher.Matches(shown))
                     << "text " << testing::PrintToString(bytes) << " needle " << needle.utf8_string() << " case "
                     << options.matchCase << " word " << options.wholeWord;
+            }
+        }
+    }
+}
+
+// Random tables with edits: the search over the bytes finds the same cell, place and count as
+// matching every shown text one by one, from every start and both ways.
+TEST(CellFinderRandom, AgreesWithMatchingEveryShownText)
+{
+    const std::vector<std::string> pieces = {"a", "B", "\xE5\x86\xB0", " ", "1", "0", ".", "\xFF", "_"};
+    std::mt19937 random(1213);
+    std::uniform_int_distribution<std::size_t> piece(0, pieces.size() - 1);
+    std::uniform_int_distribution<int> small(0, 4);
+    std::uniform_int_distribution<std::uint32_t> number(0, 120);
+    const auto text = [&] {
+        std::string bytes;
+        for (int k = small(random); k > 0; --k)
+            bytes += pieces[piece(random)];
+        return bytes;
+    };
+    const wxString needles[] = {L"a", L"b", L"1", L"10", L"0.5", L"冰", L"_", L"\uFFFD", L"a b", L"."};
+    for (int round = 0; round < 20; ++round) {
+        TableBytes table = TableBytes::Compact();
+        table.Column("T", ColumnTypeText).Column("N", ColumnTypeNumber).Column("R", ColumnTypeReal).Column("U", ColumnTypeText);
+        const int rows = 1 + small(random) * 2;
+        for (int row = 0; row < rows; ++row)
+            table.Row(number(random)).Text(text()).U32(number(random)).Real(static_cast<float>(number(random)) / 4).Text(text());
+        const std::vector<unsigned char> bytes = table.Bytes();
+        TableGridModel model(DecodeTable(bytes.data(), bytes.size()));
+        for (int edits = small(random); edits > 0; --edits)
+            model.SetValue(static_cast<int>(number(random)) % rows, static_cast<int>(number(random)) % 5, wxString::FromUTF8(text()));
+        const auto textOf = [&model](int row, int col) { return model.GetValue(row, col); };
+        for (const wxString& needle : needles) {
+            for (const FindOptions options : {kAnyCase, kMatchCase, kWholeWord}) {
+                const TextMatcher matcher(needle, options);
+                for (int from = -1; from < rows * 5; ++from) {
+                    for (const bool forward : {true, false}) {
+                        const int fromRow = from < 0 ? -1 : from / 5;
+                        const int fromCol = from < 0 ? -1 : from % 5;
+                        const auto fast = FindCell(model, matcher, fromRow, fromCol, forward);
+                        const auto slow = FindCellIn(rows, 5, textOf, matcher, fromRow, fromCol, forward);
+                        ASSERT_EQ(fast.has_value(), slow.has_value()) << needle.utf8_string() << " round " << round;
+                        if (!fast)
+                            continue;
+                        ASSERT_EQ(std::make_tuple(fast->row, fast->col, fast->ordinal, fast->total),
+                                  std::make_tuple(slow->row, slow->col, slow->ordinal, slow->total))
+                            << needle.utf8_string() << " round " << round << " from " << from << " forward " << forward;
+                    }
+                }
             }
         }
     }
