@@ -203,54 +203,81 @@ bool TextMatcher::AtWordBoundaries(const unsigned char* bytes, std::size_t size,
     return true;
 }
 
+namespace {
+
+// Whether any cell could hold the text: none can when the text is no number and every column
+// holds numbers, unless an edit put text there.
+bool AnyCellCanMatch(const TableView& table, const TextMatcher& matcher, bool hasEdits)
+{
+    if (matcher.Empty() || hasEdits || matcher.MayMatchUnsigned())
+        return true;
+    return std::any_of(table.Columns().begin(), table.Columns().end(), [&](const ColumnDescriptor& column) {
+        return column.type == ColumnTypeText || (matcher.MayMatchReal() && IsRealType(column.type));
+    });
+}
+
+// The edited cells in row-major order, taken as the search passes them.
+class EditsInOrder {
+public:
+    explicit EditsInOrder(const TableGridModel& model) : m_model(model), m_cells(model.EditedCells()) {}
+    bool Empty() const { return m_cells.empty(); }
+
+    // The edit of (row, col), which must come after every cell asked before; null for none.
+    const wxString* At(int row, int col)
+    {
+        if (m_next >= m_cells.size() || m_cells[m_next] != std::make_pair(row, col))
+            return nullptr;
+        ++m_next;
+        return m_model.EditOf(row, col);
+    }
+
+private:
+    const TableGridModel& m_model;
+    std::vector<std::pair<int, int>> m_cells;
+    std::size_t m_next = 0;
+};
+
+// Counts the matches of one row, each cell read as the grid shows it.
+void MatchRow(const TableView& table, const TextMatcher& matcher, int row, std::int64_t rowStart, EditsInOrder& edits,
+              MatchTally& tally)
+{
+    CellTextBuffer buffer;
+    const bool unsignedCanMatch = matcher.MayMatchUnsigned();
+    const bool realCanMatch = matcher.MayMatchReal();
+    if (const wxString* edit = edits.At(row, 0)) {
+        if (matcher.Matches(*edit))
+            tally.Add(rowStart);
+    } else if (unsignedCanMatch && matcher.MatchesUtf8(RowIdTextOf(table.RowId(static_cast<std::size_t>(row)), buffer))) {
+        tally.Add(rowStart);
+    }
+    table.VisitRow(static_cast<std::size_t>(row), [&](std::size_t column, const CellBytes& cell) {
+        const int col = static_cast<int>(column) + 1;
+        bool found = false;
+        if (const wxString* edit = edits.At(row, col))
+            found = matcher.Matches(*edit);
+        else if (cell.type == ColumnTypeText)
+            found = matcher.MatchesStoredText(cell.data, cell.size);
+        else if (IsNumberType(cell.type) ? unsignedCanMatch : realCanMatch)
+            found = matcher.MatchesUtf8(CellTextOf(cell, buffer));
+        if (found)
+            tally.Add(rowStart + col);
+    });
+}
+
+}  // namespace
+
 std::optional<FoundCell> FindCell(const TableGridModel& model, const TextMatcher& matcher, int fromRow, int fromCol,
                                   bool forward)
 {
     const TableView& table = model.Table();
     const int rows = static_cast<int>(table.RowCount());
     const int cols = static_cast<int>(table.ColumnCount() + 1);
-    if (matcher.Empty() || rows == 0)
+    EditsInOrder edits(model);
+    if (rows == 0 || matcher.Empty() || !AnyCellCanMatch(table, matcher, !edits.Empty()))
         return std::nullopt;
     MatchTally tally(StartPosition(rows, cols, fromRow, fromCol, forward));
-    const std::vector<std::pair<int, int>> edits = model.EditedCells();
-    std::size_t nextEdit = 0;
-    const bool unsignedCanMatch = matcher.MayMatchUnsigned();
-    const bool realCanMatch = matcher.MayMatchReal();
-    bool anyColumnCanMatch = unsignedCanMatch || !edits.empty();
-    for (const ColumnDescriptor& column : table.Columns())
-        anyColumnCanMatch = anyColumnCanMatch || column.type == ColumnTypeText || (realCanMatch && IsRealType(column.type));
-    if (!anyColumnCanMatch)
-        return std::nullopt;
-
-    CellTextBuffer buffer;
-    for (int row = 0; row < rows; ++row) {
-        const std::int64_t rowStart = std::int64_t{row} * cols;
-        // An edited cell shows its edit, whatever its bytes hold.
-        const auto editAt = [&](int col) -> const wxString* {
-            if (nextEdit >= edits.size() || edits[nextEdit] != std::make_pair(row, col))
-                return nullptr;
-            ++nextEdit;
-            return model.EditOf(row, col);
-        };
-        if (const wxString* edit = editAt(0)) {
-            if (matcher.Matches(*edit))
-                tally.Add(rowStart);
-        } else if (unsignedCanMatch && matcher.MatchesUtf8(RowIdTextOf(table.RowId(row), buffer))) {
-            tally.Add(rowStart);
-        }
-        table.VisitRow(static_cast<std::size_t>(row), [&](std::size_t column, const CellBytes& cell) {
-            const int col = static_cast<int>(column) + 1;
-            bool found = false;
-            if (const wxString* edit = editAt(col))
-                found = matcher.Matches(*edit);
-            else if (cell.type == ColumnTypeText)
-                found = matcher.MatchesStoredText(cell.data, cell.size);
-            else if (IsNumberType(cell.type) ? unsignedCanMatch : realCanMatch)
-                found = matcher.MatchesUtf8(CellTextOf(cell, buffer));
-            if (found)
-                tally.Add(rowStart + col);
-        });
-    }
+    for (int row = 0; row < rows; ++row)
+        MatchRow(table, matcher, row, std::int64_t{row} * cols, edits, tally);
     return tally.Result(forward, cols);
 }
 
