@@ -235,58 +235,89 @@ void AppendHtmlCell(std::string_view cell, std::string& out)
     out.append(cell.substr(plainFrom));
 }
 
-CopiedCells CellsAsText(const std::vector<CellBlock>& blocks, CellTextSource& source, bool withLabels)
-{
-    CopiedCells out;
-    if (blocks.empty())
-        return out;
-    const CellBlock bounds = BoundsOf(blocks);
-    // Spaces and line breaks inside a cell are kept, as the grid shows them.
-    out.html = "<html><head><meta charset=\"utf-8\"></head><body><table style=\"white-space:pre-wrap\">\n";
-    std::string label;
-    std::string scratch;
-    std::string repaired;
-    if (withLabels) {
-        HtmlRow html(out.html, true);
+namespace {
+
+// Writes the rows of the bounding rectangle into both forms.
+class CopyWriter {
+public:
+    CopyWriter(const std::vector<CellBlock>& blocks, CellTextSource& source, bool withLabels)
+        : m_bounds(BoundsOf(blocks)), m_coverage(blocks, m_bounds), m_source(source), m_withLabels(withLabels)
+    {
+        // Spaces and line breaks inside a cell are kept, as the grid shows them.
+        m_out.html = "<html><head><meta charset=\"utf-8\"></head><body><table style=\"white-space:pre-wrap\">\n";
+    }
+
+    CopiedCells Write()
+    {
+        if (m_withLabels)
+            LabelRow();
+        for (int row = m_bounds.top; row <= m_bounds.bottom; ++row)
+            CellRow(row);
+        m_out.html += "</table></body></html>\n";
+        return std::move(m_out);
+    }
+
+private:
+    // The corner stays empty; then the column labels.
+    void LabelRow()
+    {
+        HtmlRow html(m_out.html, true);
         html.Next(true, true);
-        for (int col = bounds.left; col <= bounds.right; ++col) {
-            label.clear();
-            source.AppendColumnLabel(col, label);
+        for (int col = m_bounds.left; col <= m_bounds.right; ++col) {
+            m_label.clear();
+            m_source.AppendColumnLabel(col, m_label);
             html.Next(false, true);
-            AppendBoth(label, false, out, repaired);
+            AppendBoth(m_label, false, m_out, m_repaired);
         }
         html.End();
     }
-    RowCoverage coverage(blocks, bounds);
-    for (int row = bounds.top; row <= bounds.bottom; ++row) {
+
+    void CellRow(int row)
+    {
         // After the first row, room for as many more like it: growing by doubling would copy
         // hundreds of megabytes again and again.
-        if (row == bounds.top + 1) {
-            const std::size_t rows = static_cast<std::size_t>(bounds.bottom - bounds.top) + 1;
-            out.text.reserve(out.text.size() * rows + rows);
-            out.html.reserve(out.html.size() * rows + rows);
+        if (row == m_bounds.top + 1) {
+            const std::size_t rows = static_cast<std::size_t>(m_bounds.bottom - m_bounds.top) + 1;
+            m_out.text.reserve(m_out.text.size() * rows + rows);
+            m_out.html.reserve(m_out.html.size() * rows + rows);
         }
-        if (row > bounds.top || withLabels)
-            out.text += '\n';
-        coverage.StartRow(row);
-        source.StartRow(row);
-        HtmlRow html(out.html, withLabels);
-        if (withLabels) {
-            label.clear();
-            source.AppendRowLabel(row, label);
+        if (row > m_bounds.top || m_withLabels)
+            m_out.text += '\n';
+        m_coverage.StartRow(row);
+        m_source.StartRow(row);
+        HtmlRow html(m_out.html, m_withLabels);
+        if (m_withLabels) {
+            m_label.clear();
+            m_source.AppendRowLabel(row, m_label);
             html.Next(true, true);
-            AppendBoth(label, true, out, repaired);
+            AppendBoth(m_label, true, m_out, m_repaired);
         }
-        for (int col = bounds.left; col <= bounds.right; ++col) {
-            const bool first = col == bounds.left && !withLabels;
+        for (int col = m_bounds.left; col <= m_bounds.right; ++col) {
+            const bool first = col == m_bounds.left && !m_withLabels;
             html.Next(first, false);
-            AppendBoth(coverage.Covers(col) ? source.CellText(row, col, scratch) : std::string_view(), first, out,
-                       repaired);
+            const std::string_view cell = m_coverage.Covers(col) ? m_source.CellText(row, col, m_scratch) : std::string_view();
+            AppendBoth(cell, first, m_out, m_repaired);
         }
         html.End();
     }
-    out.html += "</table></body></html>\n";
-    return out;
+
+    CellBlock m_bounds;
+    RowCoverage m_coverage;
+    CellTextSource& m_source;
+    bool m_withLabels;
+    CopiedCells m_out;
+    std::string m_label;
+    std::string m_scratch;
+    std::string m_repaired;
+};
+
+}  // namespace
+
+CopiedCells CellsAsText(const std::vector<CellBlock>& blocks, CellTextSource& source, bool withLabels)
+{
+    if (blocks.empty())
+        return CopiedCells();
+    return CopyWriter(blocks, source, withLabels).Write();
 }
 
 std::uint64_t EstimatedCopySize(const TableGridModel& model, const std::vector<CellBlock>& blocks)
