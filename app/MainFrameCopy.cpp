@@ -2,6 +2,7 @@
 // labels) and taking back the last edit: the grid's Ctrl+A, Ctrl+C, Ctrl+Shift+C and Ctrl+Z.
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
@@ -109,41 +110,49 @@ void MainFrame::OnSelectAll(wxCommandEvent&)
     m_gridExt->SelectAll();
 }
 
+namespace {
+
+// The copied cells, or nothing when they would not fit on the clipboard.
+std::optional<CopiedCells> BuildCopy(const TableGridModel* model, wxGrid& grid, const std::vector<CellBlock>& blocks,
+                                     bool withLabels)
+{
+    if (model && EstimatedCopySize(*model, blocks) > kMaxCopiedBytes)
+        return std::nullopt;
+    try {
+        wxBusyCursor busy;
+        CopiedCells copied;
+        if (model) {
+            ModelCellTexts source(*model, grid);
+            copied = CellsAsText(blocks, source, withLabels);
+        } else {
+            GridCellTexts source(grid);
+            copied = CellsAsText(blocks, source, withLabels);
+        }
+        if (copied.text.size() > kMaxCopiedBytes || copied.html.size() > kMaxCopiedBytes)
+            return std::nullopt;
+        return copied;
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
 void MainFrame::OnCopy(wxCommandEvent& event)
 {
     const std::vector<CellBlock> blocks = BlocksToCopy(*m_gridExt);
     if (blocks.empty())
         return;
-    const bool withLabels = event.GetId() == ID_COPYWITHLABELS;
     const TableGridModel* model = m_app->m_fileReader ? m_app->m_fileReader->Model() : nullptr;
-    if (model && EstimatedCopySize(*model, blocks) > kMaxCopiedBytes) {
-        RefuseCopy(this);
-        return;
-    }
-    CopiedCells copied;
-    try {
-        wxBusyCursor busy;
-        if (model) {
-            ModelCellTexts source(*model, *m_gridExt);
-            copied = CellsAsText(blocks, source, withLabels);
-        } else {
-            GridCellTexts source(*m_gridExt);
-            copied = CellsAsText(blocks, source, withLabels);
-        }
-    } catch (const std::bad_alloc&) {
-        copied = CopiedCells();
-        RefuseCopy(this);
-        return;
-    }
-    if (copied.text.size() > kMaxCopiedBytes || copied.html.size() > kMaxCopiedBytes) {
-        copied = CopiedCells();
+    std::optional<CopiedCells> copied = BuildCopy(model, *m_gridExt, blocks, event.GetId() == ID_COPYWITHLABELS);
+    if (!copied) {
         RefuseCopy(this);
         return;
     }
     wxClipboardLocker locker;
     if (!locker)
         return;
-    wxTheClipboard->SetData(new CopiedCellsData(std::move(copied)));
+    wxTheClipboard->SetData(new CopiedCellsData(std::move(*copied)));
 }
 
 void MainFrame::OnUndoEdit(wxCommandEvent&)
