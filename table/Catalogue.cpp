@@ -37,10 +37,18 @@ std::size_t SlotCount(std::size_t count)
     return slots;
 }
 
-std::size_t NumberHash(std::uint32_t value)
+// Room for `count` keys at most three quarters full, in any number of slots.
+std::size_t NumberSlotCount(std::size_t count)
 {
-    const std::uint64_t mixed = value * 0x9E3779B97F4A7C15ull;
-    return static_cast<std::size_t>(mixed ^ (mixed >> 32));
+    return count + count / 3 + 1;
+}
+
+// The first slot to probe for `value` among `slots`: the high half of a multiplicative hash
+// scaled to the table, so that ascending identifiers spread over all of it.
+std::size_t NumberHome(std::uint32_t value, std::size_t slots)
+{
+    const std::uint64_t mixed = (value * 0x9E3779B97F4A7C15ull) >> 32;
+    return static_cast<std::size_t>((mixed * slots) >> 32);
 }
 
 }  // namespace
@@ -103,20 +111,20 @@ void Catalogue::IndexNumbers()
         numbered += PlainNumber(m_store.Text(m_store.RecordAt(index).mid)).has_value();
     if (numbered == 0)
         return;
-    m_numbers.assign(SlotCount(numbered), 0);
-    const std::size_t mask = m_numbers.size() - 1;
+    m_numbers.assign(NumberSlotCount(numbered), NumberSlot{});
+    const std::size_t size = m_numbers.size();
     for (std::size_t index = 0; index < count; ++index) {
         const std::optional<std::uint32_t> value = PlainNumber(m_store.Text(m_store.RecordAt(index).mid));
         if (!value)
             continue;
-        for (std::size_t at = NumberHash(*value) & mask;; at = (at + 1) & mask) {
-            std::uint32_t& slot = m_numbers[at];
-            if (slot == 0) {
-                slot = static_cast<std::uint32_t>(index + 1);
+        for (std::size_t at = NumberHome(*value, size);; at = at + 1 == size ? 0 : at + 1) {
+            NumberSlot& slot = m_numbers[at];
+            if (slot.entry == 0) {
+                slot = {*value, static_cast<std::uint32_t>(index + 1)};
                 break;
             }
-            if (PlainNumber(MidAt(slot)) == value)
-                break;
+            if (slot.value == *value)
+                break;  // a later entry of a value already indexed
         }
     }
 }
@@ -141,16 +149,15 @@ std::optional<std::string_view> Catalogue::Find(std::string_view mid) const
 
 std::optional<std::string_view> Catalogue::FindNumber(std::uint32_t value) const
 {
-    if (m_numbers.empty())
+    const std::size_t size = m_numbers.size();
+    if (size == 0)
         return std::nullopt;
-    const std::size_t mask = m_numbers.size() - 1;
-    for (std::size_t at = NumberHash(value) & mask;; at = (at + 1) & mask) {
-        const std::uint32_t slot = m_numbers[at];
-        if (slot == 0)
+    for (std::size_t at = NumberHome(value, size);; at = at + 1 == size ? 0 : at + 1) {
+        const NumberSlot slot = m_numbers[at];
+        if (slot.entry == 0)
             return std::nullopt;
-        const CatalogueStore::Record record = m_store.RecordAt(slot - 1);
-        if (PlainNumber(m_store.Text(record.mid)) == value)
-            return m_store.Text(record.content);
+        if (slot.value == value)
+            return m_store.Text(m_store.RecordAt(slot.entry - 1).content);
     }
 }
 

@@ -58,12 +58,20 @@ private:
     void IndexNumbers();
     std::string_view MidAt(std::uint32_t slot) const { return m_store.Text(m_store.RecordAt(slot - 1).mid); }
 
+    // A slot of the index by value: the value itself, so that a probe never reads the mid's
+    // text, and the index + 1 of the first entry of that value, or 0 for an empty slot.
+    struct NumberSlot {
+        std::uint32_t value = 0;
+        std::uint32_t entry = 0;
+    };
+
     CatalogueStore m_store;
-    // Both open addressing, at most three quarters full, each slot the index + 1 of the first
-    // entry of its key, or 0: a catalogue of the smallest entries stays within half as much
-    // again as its file. Mids in plain decimal are only in m_numbers (by value), the others
-    // only in m_slots (by their bytes).
+    // Both open addressing, at most three quarters full: a catalogue of the smallest entries
+    // stays within half as much again as its file. m_slots holds the index + 1 of the first
+    // entry of each key, or 0. Mids in plain decimal are only in m_numbers (by value), the
+    // others only in m_slots (by their bytes). m_numbers is sized to its keys, not to a power
+    // of two, since its slots are twice as large.
     std::vector<std::uint32_t> m_slots;
-    std::vector<std::uint32_t> m_numbers;
+    std::vector<NumberSlot> m_numbers;
     std::string m_convertedFrom;
 };

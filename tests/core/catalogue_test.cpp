@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <future>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 
 #include "Catalogue.h"
 #include "CatalogueCache.h"
+#include "Random.h"
 #include "ScratchFolder.h"
 #include "TableError.h"
 
@@ -401,6 +403,55 @@ TEST(CatalogueFind, ByNumberAsByItsPlainDecimalText)
         const auto found = catalogue.FindNumber(test.value);
         EXPECT_EQ(found ? std::optional<std::string>(*found) : std::nullopt, test.text) << test.value;
         EXPECT_EQ(found, catalogue.Find(std::to_string(test.value))) << test.value;
+    }
+}
+
+// The index by value over tens of thousands of mids whose values crowd together, run in
+// order or scatter over the whole range, some repeated and some padded with zeros: every value
+// finds the first entry that has it, by number as by text, and no other value finds anything.
+TEST(CatalogueFind, ByNumberAgreesWithTheFirstEntryOfEachValue)
+{
+    constexpr std::uint32_t kEntries = 40000;
+    const struct {
+        const char* what;
+        std::uint32_t (*valueOf)(std::uint32_t k, Random& random);
+    } shapes[] = {
+        {"ascending from 0", [](std::uint32_t k, Random&) { return k; }},
+        {"a stride of 65,536", [](std::uint32_t k, Random&) { return k << 16; }},
+        {"near the largest value", [](std::uint32_t k, Random&) { return 4294967295u - k; }},
+        {"random, many repeated", [](std::uint32_t, Random& random) { return random.Between(0, kEntries / 2); }},
+        {"random over the whole range", [](std::uint32_t, Random& random) { return random.Between(0, 4294967295u); }},
+    };
+    for (const auto& shape : shapes) {
+        Random random(kEntries);
+        std::string xml = "<messages>";
+        std::map<std::uint32_t, std::string> first;
+        std::vector<std::uint32_t> absent;
+        for (std::uint32_t k = 0; k < kEntries; ++k) {
+            const std::uint32_t value = shape.valueOf(k, random);
+            const std::string content = "e" + std::to_string(k);
+            // A padded mid is a text of its own: it names no number.
+            const bool padded = random.PerMille(50);
+            xml += "<message mid=\"" + std::string(padded ? "0" : "") + std::to_string(value) + "\">" + content + "</message>";
+            if (padded)
+                absent.push_back(value);
+            else
+                first.emplace(value, content);
+        }
+        xml += "</messages>";
+        const Catalogue catalogue =
+            Catalogue::Parse(reinterpret_cast<const unsigned char*>(xml.data()), xml.size(), "in memory");
+        for (const auto& [value, content] : first) {
+            ASSERT_EQ(catalogue.FindNumber(value), std::optional<std::string_view>(content)) << shape.what << ": " << value;
+            ASSERT_EQ(catalogue.Find(std::to_string(value)), std::optional<std::string_view>(content)) << shape.what;
+        }
+        for (std::uint32_t k = 0; k < 2000; ++k)
+            absent.push_back(random.Between(0, 4294967295u));
+        for (const std::uint32_t value : absent) {
+            if (first.count(value) == 0) {
+                ASSERT_EQ(catalogue.FindNumber(value), std::nullopt) << shape.what << ": " << value;
+            }
+        }
     }
 }
 
