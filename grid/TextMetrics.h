@@ -64,7 +64,10 @@ private:
 struct TextEstimate {
     double width = 0;
     int height = 0;
-    bool exactOnly = false;  // holds characters (tabs, controls) whose width depends on position
+    // Holds characters (tabs, controls) whose width depends on position: such a text is only
+    // ever measured exactly, so width and height are then left unknown (the estimate stops at
+    // the first of them rather than scan a text of tens of thousands of lines twice).
+    bool exactOnly = false;
 };
 TextEstimate EstimateText(TextMetrics& metrics, const unsigned char* text, std::size_t size);
 
@@ -104,10 +107,23 @@ std::optional<TextEstimate> EstimateTextWith(const GlyphOf& glyphOf, int emptyLi
         const char32_t c = text[i] < 0x80 ? text[i++] : NextCodePoint(text, size, i);
         if (c == '\n') {
             endLine();
+            // The line feeds right after it end empty lines, all of one height: a text of tens
+            // of thousands of them is counted in one step rather than line by line.
+            std::size_t run = i;
+            while (run < size && text[run] == '\n')
+                ++run;
+            if (run > i) {
+                if (emptyLineHeight == 0)
+                    emptyLineHeight = lastLineHeight != 0 ? lastLineHeight : emptyLine;
+                height += static_cast<std::int64_t>(run - i) * emptyLineHeight;
+                i = run;
+            }
             continue;
         }
-        if (c < 0x20 || c == 0x7F)
+        if (c < 0x20 || c == 0x7F) {
             estimate.exactOnly = true;
+            return estimate;
+        }
         const TextMetrics::Glyph* const glyph = glyphOf(c);
         if (!glyph)
             return std::nullopt;

@@ -1,0 +1,62 @@
+// The estimate of a text's size from cached glyphs: the height of its lines, empty ones counted
+// as the toolkit counts them (as high as the line before the first of them), however many come
+// in a row; and a text that only exact measuring can size is told as such at once.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "TextMetrics.h"
+
+namespace {
+
+constexpr int kEmptyLine = 7;
+
+// 'a' is short and narrow, 'B' tall and wide, every other character as 'a'.
+const TextMetrics::Glyph* GlyphOf(char32_t c)
+{
+    static const TextMetrics::Glyph kShort{5.0, 10};
+    static const TextMetrics::Glyph kTall{9.0, 20};
+    return c == 'B' ? &kTall : &kShort;
+}
+
+TEST(TextEstimate, EmptyLinesInRunsTakeTheHeightOfTheLineBeforeTheFirst)
+{
+    const struct {
+        const char* what;
+        std::string text;
+        double width;
+        int height;
+    } cases[] = {
+        {"empty text", "", 0, kEmptyLine},
+        {"line feeds only", "\n\n\n", 0, 4 * kEmptyLine},
+        {"65,535 line feeds", std::string(65535, '\n'), 0, 65536 * kEmptyLine},
+        {"a run after a tall line", "B\n\n\na", 9, 20 + 20 + 20 + 10},
+        {"the first empty line fixes the height of all", "a\n\nB\n\n\n", 9, 10 + 10 + 20 + 10 + 10 + 10},
+        {"a run after a line of several characters", "aB\n" + std::string(1000, '\n') + "aa", 14, 20 + 1000 * 20 + 10},
+        {"line feeds then text", "\n\naaa", 15, kEmptyLine + kEmptyLine + 10},
+        {"runs between lines", "a\n\nB\n\n\nBa\n", 14, 10 + 10 + 20 + 10 + 10 + 20 + 10},
+    };
+    for (const auto& c : cases) {
+        const auto estimate = EstimateTextWith(GlyphOf, kEmptyLine, reinterpret_cast<const unsigned char*>(c.text.data()),
+                                               c.text.size());
+        ASSERT_TRUE(estimate.has_value()) << c.what;
+        EXPECT_FALSE(estimate->exactOnly) << c.what;
+        EXPECT_EQ(estimate->width, c.width) << c.what;
+        EXPECT_EQ(estimate->height, c.height) << c.what;
+    }
+}
+
+// A tab or another control character anywhere makes the text one to measure exactly, even
+// where a glyph the estimate has none for comes after it.
+TEST(TextEstimate, ControlCharactersLeaveTheTextToExactMeasuring)
+{
+    const auto knowsLettersOnly = [](char32_t c) { return c == '?' ? nullptr : GlyphOf(c); };
+    for (const std::string text : {"\t", "a\tb", "\t\n\t\n", "aa\n\n\x01", "B\x7F?", "a\r\nb"}) {
+        const auto estimate = EstimateTextWith(knowsLettersOnly, kEmptyLine,
+                                               reinterpret_cast<const unsigned char*>(text.data()), text.size());
+        ASSERT_TRUE(estimate.has_value()) << text;
+        EXPECT_TRUE(estimate->exactOnly) << text;
+    }
+}
+
+}  // namespace
