@@ -38,6 +38,16 @@ void WaitForServer()
         XSync(static_cast<Display*>(display.dpy), False);
 }
 
+// Whether some of the row shows in the grid window. The toolkit's IsVisible counts a cell only
+// when one of its edges shows, so a row taller than the window, seen in its middle, would not.
+bool RowShows(const wxGrid& grid, int row)
+{
+    const wxRect cell = grid.CellToRect(row, 0);
+    const int viewTop = grid.GetViewStart().y * grid.GetScrollLineY();
+    const int viewHeight = grid.GetGridWindow()->GetClientSize().y;
+    return cell.GetTop() < viewTop + viewHeight && cell.GetBottom() >= viewTop;
+}
+
 [[noreturn]] void Fail(const wxString& message)
 {
     std::fprintf(stderr, "quarrytide-bench: %s\n", message.utf8_str().data());
@@ -231,7 +241,7 @@ void LoadBench::TimeScroll(RunFigures& out)
         return;
     const long paintsBefore = m_paints;
     // A table whose rows all fit is not scrolled: its grid is repainted all the same.
-    const bool inView = grid.IsVisible(last, 0, false);
+    const bool inView = RowShows(grid, last);
     const Clock::time_point start = Clock::now();
     if (inView)
         grid.GetGridWindow()->Refresh();
@@ -239,8 +249,11 @@ void LoadBench::TimeScroll(RunFigures& out)
     grid.Update();
     WaitForServer();
     out.value[kScroll] = Milliseconds(Clock::now() - start);
-    if (m_paints == paintsBefore || !grid.IsVisible(last, 0, false))
-        Fail("scrolling to the last row did not repaint it");
+    if (m_paints == paintsBefore || !RowShows(grid, last))
+        Fail(wxString::Format("scrolling to the last row did not repaint it (%ld paints; row top %d, height %d; "
+                              "view from %d, %d high)",
+                              m_paints - paintsBefore, grid.CellToRect(last, 0).GetTop(), grid.GetRowSize(last),
+                              grid.GetViewStart().y * grid.GetScrollLineY(), grid.GetGridWindow()->GetClientSize().y));
 }
 
 void LoadBench::TimeSearches(const CatalogueFile& catalogue, RunFigures& out)

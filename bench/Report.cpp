@@ -20,6 +20,7 @@ std::string Name(const TableFile& table)
 {
     const char* cells = table.shape.cells == CellMix::Numbers     ? ", numbers only"
                       : table.shape.cells == CellMix::LongTexts ? ", 500-byte texts"
+                      : table.shape.cells == CellMix::ManyLines ? ", texts of 32,767 to 65,535 lines"
                                                                  : "";
     return Grouped(table.shape.rows) + " x " + Grouped(table.shape.columns) + " (" +
            (table.shape.fixedLayout ? "fixed" : "compact") + cells + ")";

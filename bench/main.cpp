@@ -91,6 +91,8 @@ std::vector<TableShape> Inputs(const Options& options)
         // As many columns as the compact layout can name, in ten rows.
         {"columns.ext", false, 10, 65535 / scale},
         {"numbers.qrb", true, 1000000 / scale, 20, CellMix::Numbers},
+        // 200 text cells of "\t\n" 32,767 times and 200 of 65,535 line feeds.
+        {"lines.qrb", true, 200 / scale, 3, CellMix::ManyLines},
     };
     if (options.large) {
         all.push_back({"huge.qrb", true, 4000000 / scale, 80});

@@ -14,8 +14,9 @@ struct CatalogueFile {
 };
 
 // What the columns after _NameID hold: the game's mix of numbers and texts, numbers only,
-// or texts of 500 bytes only.
-enum class CellMix { Game, Numbers, LongTexts };
+// texts of 500 bytes only, or texts of tens of thousands of lines only (columns take turns:
+// "\t\n" 32,767 times, then 65,535 line feeds).
+enum class CellMix { Game, Numbers, LongTexts, ManyLines };
 
 struct TableShape {
     std::string fileName;

@@ -14,7 +14,7 @@
 
 namespace {
 
-enum class Kind { NameId, Count, RefId, Flag, Mask, Rate, Amount, Code, Title, Desc, LongText };
+enum class Kind { NameId, Count, RefId, Flag, Mask, Rate, Amount, Code, Title, Desc, LongText, TabLines, LineFeeds };
 
 struct KindInfo {
     Kind kind;
@@ -79,8 +79,9 @@ std::int32_t TypeOf(Kind kind, int ordinal)
 }
 
 // A column of the game's mix as the shape's cells want it: a text column of a numbers-only
-// table holds counts, every column of a long-text table long texts.
-void ApplyMix(Column& column, CellMix cells)
+// table holds counts, every column of a long-text table long texts, the columns of a
+// many-line table (`ordinal` counts them from 1) each kind of many-line text in turn.
+void ApplyMix(Column& column, CellMix cells, std::size_t ordinal)
 {
     if (column.kind == Kind::NameId)
         return;
@@ -89,6 +90,9 @@ void ApplyMix(Column& column, CellMix cells)
         column.type = 2;
     } else if (cells == CellMix::LongTexts) {
         column.kind = Kind::LongText;
+        column.type = 1;
+    } else if (cells == CellMix::ManyLines) {
+        column.kind = ordinal % 2 == 1 ? Kind::TabLines : Kind::LineFeeds;
         column.type = 1;
     }
 }
@@ -113,7 +117,7 @@ std::vector<Column> PlanColumns(std::uint32_t columns, CellMix cells)
         const KindInfo& info = kKinds[slot.second];
         const int ordinal = seen[slot.second]++;
         plan.push_back({info.kind, std::string(info.name) + "_" + std::to_string(ordinal + 1), TypeOf(info.kind, ordinal)});
-        ApplyMix(plan.back(), cells);
+        ApplyMix(plan.back(), cells, plan.size() - 1);
     }
     return plan;
 }
@@ -178,6 +182,17 @@ void WriteCell(TableBytes& out, Kind kind, Random& random)
         return;
     case Kind::LongText:
         out.Text(LongText(random));
+        return;
+    case Kind::TabLines: {
+        // Each line a tab: a text measured only exactly, with the most lines a cell can hold.
+        std::string text;
+        for (int i = 0; i < 32767; ++i)
+            text += "\t\n";
+        out.Text(text);
+        return;
+    }
+    case Kind::LineFeeds:
+        out.Text(std::string(65535, '\n'));
         return;
     case Kind::NameId:
         break;
