@@ -131,9 +131,25 @@ void Catalogue::IndexNumbers()
 
 std::optional<std::string_view> Catalogue::Find(std::string_view mid) const
 {
+    const std::optional<std::size_t> entry = EntryOf(mid);
+    if (!entry)
+        return std::nullopt;
+    return m_store.Text(m_store.RecordAt(*entry).content);
+}
+
+std::optional<std::string_view> Catalogue::FindNumber(std::uint32_t value) const
+{
+    const std::optional<std::size_t> entry = EntryOfNumber(value);
+    if (!entry)
+        return std::nullopt;
+    return m_store.Text(m_store.RecordAt(*entry).content);
+}
+
+std::optional<std::size_t> Catalogue::EntryOf(std::string_view mid) const
+{
     // A plain decimal text and its value name the same entries.
     if (const std::optional<std::uint32_t> value = PlainNumber(mid))
-        return FindNumber(*value);
+        return EntryOfNumber(*value);
     if (m_slots.empty())
         return std::nullopt;
     const std::size_t mask = m_slots.size() - 1;
@@ -141,13 +157,12 @@ std::optional<std::string_view> Catalogue::Find(std::string_view mid) const
         const std::uint32_t slot = m_slots[at];
         if (slot == 0)
             return std::nullopt;
-        const CatalogueStore::Record record = m_store.RecordAt(slot - 1);
-        if (m_store.Text(record.mid) == mid)
-            return m_store.Text(record.content);
+        if (MidAt(slot) == mid)
+            return slot - 1;
     }
 }
 
-std::optional<std::string_view> Catalogue::FindNumber(std::uint32_t value) const
+std::optional<std::size_t> Catalogue::EntryOfNumber(std::uint32_t value) const
 {
     const std::size_t size = m_numbers.size();
     if (size == 0)
@@ -157,8 +172,14 @@ std::optional<std::string_view> Catalogue::FindNumber(std::uint32_t value) const
         if (slot.entry == 0)
             return std::nullopt;
         if (slot.value == value)
-            return m_store.Text(m_store.RecordAt(slot.entry - 1).content);
+            return slot.entry - 1;
     }
+}
+
+void Catalogue::PrefetchNumber(std::uint32_t value) const
+{
+    if (!m_numbers.empty())
+        __builtin_prefetch(&m_numbers[NumberHome(value, m_numbers.size())]);
 }
 
 Catalogue::Entry Catalogue::EntryAt(std::size_t index) const

@@ -42,6 +42,12 @@ public:
     // Find(text) where text is the plain decimal form of `value` ("42", never "0042"), without
     // making the text.
     std::optional<std::string_view> FindNumber(std::uint32_t value) const;
+    // The same two look-ups giving the index of the entry found (for EntryAt) rather than its
+    // text: naming rows reads an entry's text only the first time a row finds the entry.
+    std::optional<std::size_t> EntryOf(std::string_view mid) const;
+    std::optional<std::size_t> EntryOfNumber(std::uint32_t value) const;
+    // Starts fetching what EntryOfNumber(value) will read, for a look-up a little later.
+    void PrefetchNumber(std::uint32_t value) const;
 
     // Every child node of the root counts, whatever its kind; those that are no element have an
     // empty mid and content.

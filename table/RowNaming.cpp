@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
+#include <memory>
+#include <new>
 
 #include "ByteReader.h"
 #include "CellText.h"
@@ -24,61 +27,69 @@ std::optional<std::size_t> FindNameColumn(const TableView& table)
 
 namespace {
 
-// The name index of each distinct catalogue text met so far, keyed by where the text lies in
-// the catalogue: open addressing, at most half full, so a look-up is one or two probes.
-class StoredNames {
+// The name index of each catalogue entry that named a row so far, by the entry's index: an
+// array over all entries, allocated untouched so that only the pages of entries met cost
+// memory, and read in document order when rows take identifiers in the catalogue's order.
+class EntryNames {
 public:
-    StoredNames(std::size_t most, RowNames& names) : m_names(names)
+    EntryNames(const Catalogue& catalogue, RowNames& names)
+        : m_catalogue(catalogue),
+          m_names(names),
+          m_known(static_cast<std::int32_t*>(std::calloc(std::max<std::size_t>(catalogue.EntryCount(), 1), sizeof(std::int32_t))))
     {
-        std::size_t size = 16;
-        while (size < 2 * most)
-            size *= 2;
-        m_slots.assign(size, Slot{});
+        if (!m_known)
+            throw std::bad_alloc();
     }
 
-    std::int32_t IndexOf(std::string_view name)
+    // The name of the entry at `entry`, or -1 for none.
+    std::int32_t IndexOf(std::optional<std::size_t> entry)
     {
-        // An empty text may have no place; all such are one name.
-        const char* const key = name.empty() ? kEmpty : name.data();
-        const std::size_t mask = m_slots.size() - 1;
-        std::size_t at = (reinterpret_cast<std::uintptr_t>(key) * 0x9E3779B97F4A7C15ull >> 20) & mask;
-        while (m_slots[at].text != nullptr) {
-            if (m_slots[at].text == key)
-                return m_slots[at].index;
-            at = (at + 1) & mask;
-        }
-        m_slots[at] = Slot{key, m_names.Add(name)};
-        if (++m_used * 2 > m_slots.size())
-            Grow();
-        return m_slots[at].index;
+        if (!entry)
+            return -1;
+        std::int32_t& known = m_known.get()[*entry];  // the name index + 1, or 0 before the entry is met
+        if (known == 0)
+            known = Add(m_catalogue.EntryAt(*entry).content) + 1;
+        return known - 1;
     }
 
 private:
-    static constexpr const char* kEmpty = "";
-    struct Slot {
-        const char* text = nullptr;
-        std::int32_t index = -1;
+    struct Free {
+        void operator()(std::int32_t* block) const { std::free(block); }
     };
 
-    void Grow()
+    // Each entry's text is stored once; empty texts, of any entry, are all one name.
+    std::int32_t Add(std::string_view text)
     {
-        std::vector<Slot> old(m_slots.size() * 2, Slot{});
-        old.swap(m_slots);
-        const std::size_t mask = m_slots.size() - 1;
-        for (const Slot& slot : old) {
-            if (slot.text == nullptr)
-                continue;
-            std::size_t at = (reinterpret_cast<std::uintptr_t>(slot.text) * 0x9E3779B97F4A7C15ull >> 20) & mask;
-            while (m_slots[at].text != nullptr)
-                at = (at + 1) & mask;
-            m_slots[at] = slot;
-        }
+        if (!text.empty())
+            return m_names.Add(text);
+        if (m_empty < 0)
+            m_empty = m_names.Add(text);
+        return m_empty;
     }
 
+    const Catalogue& m_catalogue;
     RowNames& m_names;
-    std::vector<Slot> m_slots;
-    std::size_t m_used = 0;
+    std::unique_ptr<std::int32_t[], Free> m_known;
+    std::int32_t m_empty = -1;
 };
+
+// How far ahead the identifiers are fetched: the cells first, then, once a cell has come, the
+// slot of the catalogue's index for its value. A table's rows lie far apart and the index is
+// probed at random, so without this every row waits for memory twice.
+constexpr std::size_t kCellsAhead = 16;
+constexpr std::size_t kSlotsAhead = 8;
+
+void FetchAhead(const TableView& table, std::size_t nameColumn, const Catalogue& catalogue, std::size_t row)
+{
+    const std::size_t rowCount = table.RowCount();
+    if (row + kCellsAhead < rowCount)
+        __builtin_prefetch(table.Cell(row + kCellsAhead, nameColumn).data);
+    if (row + kSlotsAhead < rowCount) {
+        const CellBytes ahead = table.Cell(row + kSlotsAhead, nameColumn);
+        if (IsNumberType(ahead.type))
+            catalogue.PrefetchNumber(ByteReader::LoadU32(ahead.data));
+    }
+}
 
 }  // namespace
 
@@ -88,25 +99,24 @@ RowNaming NameRows(const TableView& table, std::size_t nameColumn, const Catalog
     const std::size_t rowCount = table.RowCount();
     RowNaming naming;
     naming.nameOfRow.assign(rowCount, -1);
-    // Each distinct text is stored once.
-    StoredNames stored(std::min<std::size_t>({rowCount, catalogue.EntryCount(), std::size_t{1} << 20}), naming.names);
+    EntryNames names(catalogue, naming.names);
     CellTextBuffer buffer;
     ProgressSteps steps(progress, rowCount);
     // Tables list rows by identifier, often several rows of one in a run: the last is remembered.
     std::optional<std::uint32_t> lastNumber;
     std::int32_t lastIndex = -1;
     for (std::size_t row = 0; row < rowCount; ++row) {
+        FetchAhead(table, nameColumn, catalogue, row);
         const CellBytes cell = table.Cell(row, nameColumn);
         if (IsNumberType(cell.type)) {
             const std::uint32_t number = ByteReader::LoadU32(cell.data);
             if (number != lastNumber) {
-                const auto name = catalogue.FindNumber(number);
-                lastIndex = name ? stored.IndexOf(*name) : -1;
+                lastIndex = names.IndexOf(catalogue.EntryOfNumber(number));
                 lastNumber = number;
             }
             naming.nameOfRow[row] = lastIndex;
-        } else if (const auto name = catalogue.Find(CellTextOf(cell, buffer))) {
-            naming.nameOfRow[row] = stored.IndexOf(*name);
+        } else {
+            naming.nameOfRow[row] = names.IndexOf(catalogue.EntryOf(CellTextOf(cell, buffer)));
         }
         steps.At(row);
     }
