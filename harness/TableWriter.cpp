@@ -92,7 +92,9 @@ void ApplyMix(Column& column, CellMix cells, std::size_t ordinal)
         column.kind = Kind::LongText;
         column.type = 1;
     } else if (cells == CellMix::ManyLines) {
-        column.kind = ordinal % 2 == 1 ? Kind::TabLines : Kind::LineFeeds;
+        const bool tabs = ordinal % 2 == 1;
+        column.kind = tabs ? Kind::TabLines : Kind::LineFeeds;
+        column.name = std::string(tabs ? "TabLines_" : "LineFeeds_") + std::to_string((ordinal + 1) / 2);
         column.type = 1;
     }
 }
