@@ -50,7 +50,8 @@ int main(int argc, char** argv)
     for (const auto& [name, bytes] : Malformed()) {
         const std::string path = std::string(argv[1]) + "/" + name + ".qrb";
         std::FILE* file = std::fopen(path.c_str(), "wb");
-        const bool written = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+        // An empty table is one of the cases: fwrite must not be handed its null data pointer.
+        const bool written = file && (bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size());
         if (!file || std::fclose(file) != 0 || !written) {
             std::fprintf(stderr, "qrb-make-malformed: cannot write %s\n", path.c_str());
             return 2;

@@ -92,8 +92,9 @@ TEST_F(MemoryLimitChild, Loads)
         Load(path);
         const std::string name = path == small ? "small" : "large";
         // A table of three rows always fits: only its naming may not.
-        if (path == small)
+        if (path == small) {
             EXPECT_TRUE(report.Errors().empty()) << "the small table was refused: " << report.Errors().front();
+        }
         if (!report.Errors().empty()) {
             outcomes += " " + name + ": error box;";
             EXPECT_EQ(report.Errors(), std::vector<std::string>{"无法读取文件!"}) << path;
