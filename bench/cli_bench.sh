@@ -58,20 +58,27 @@ repeat() {
         "$@"
     done
 }
+# into OUTPUT NAME COMMAND...: one run writing a new OUTPUT. Replacing a file instead (--force)
+# costs more on ext4, which writes a file renamed over another out to disk at once; exports
+# normally write new files, as sqlite3's import below does.
+into() {
+    rm -f "$1"
+    shift
+    run "$@"
+}
 run csv "$qrbtool" export -q -o quests.csv "$old"  # the CSV that sqlite3 imports
 rm -f csv.times
-repeat run csv "$qrbtool" export -q --force -o quests.csv "$old"
-repeat run named_csv "$qrbtool" export -q --force --names uistring.xml -o named.csv "$old"
+repeat into quests.csv csv "$qrbtool" export -q -o quests.csv "$old"
+repeat into named.csv named_csv "$qrbtool" export -q --names uistring.xml -o named.csv "$old"
 sqlite_round() {
-    run sqlite "$qrbtool" export -q --force -f sqlite -o quests.db "$old"
-    rm -f import-file.db
-    run import_file sqlite3 import-file.db ".import --csv quests.csv quests"
+    into quests.db sqlite "$qrbtool" export -q -f sqlite -o quests.db "$old"
+    into import-file.db import_file sqlite3 import-file.db ".import --csv quests.csv quests"
     run import_memory sqlite3 :memory: ".import --csv quests.csv quests"
 }
 repeat sqlite_round
-repeat run diff_text "$qrbtool" diff -q --force -o diff.txt "$old" "$new"
-repeat run diff_json "$qrbtool" diff -q --force -f json -o diff.json "$old" "$new"
-repeat run xlsx "$qrbtool" export -q --force -f xlsx -o quests.xlsx "$old"
+repeat into diff.txt diff_text "$qrbtool" diff -q -o diff.txt "$old" "$new"
+repeat into diff.json diff_json "$qrbtool" diff -q -f json -o diff.json "$old" "$new"
+repeat into quests.xlsx xlsx "$qrbtool" export -q -f xlsx -o quests.xlsx "$old"
 
 inputs=$(awk -v a="$(stat -c %s "$old")" -v b="$(stat -c %s "$new")" 'BEGIN {printf "%.1f", (a + b) / 1e6}')
 echo
