@@ -12,20 +12,9 @@
 #include "CatalogueCache.h"
 #include "ProcessMemory.h"
 #include "ScratchFolder.h"
+#include "ChildTest.h"
 
 namespace {
-
-bool UnderAddressSanitizer()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return true;
-#endif
-#endif
-    return false;
-}
 
 constexpr std::size_t kSize = 24u << 20;
 

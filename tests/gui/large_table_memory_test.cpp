@@ -16,25 +16,12 @@
 #include <unistd.h>
 
 #include "ViewerHarness.h"
-
-extern char** environ;
+#include "ChildTest.h"
 
 namespace {
 
 constexpr const char* kChildVariable = "QRB_TEST_LARGE_TABLE_CHILD";
 constexpr std::uint32_t kRows = 30000000;
-
-bool UnderAddressSanitizer()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return true;
-#endif
-#endif
-    return false;
-}
 
 // 240 MB: the header and descriptor, then each row's id and number, written in blocks.
 std::string WriteManyRows(const ScratchFolder& folder)
@@ -91,32 +78,11 @@ TEST_F(LargeTableChild, Loads)
     EXPECT_LT(after - before, 16 * 1024) << "the large table's memory was kept";
 }
 
-int RunChild()
-{
-    std::string self(4096, '\0');
-    const ssize_t length = readlink("/proc/self/exe", self.data(), self.size() - 1);
-    if (length <= 0)
-        return -1;
-    self.resize(static_cast<std::size_t>(length));
-    std::string filter = "--gtest_filter=LargeTableChild.Loads";
-    char* const arguments[] = {self.data(), filter.data(), nullptr};
-    setenv(kChildVariable, "1", 1);
-    pid_t child = 0;
-    const int started = posix_spawn(&child, self.c_str(), nullptr, nullptr, arguments, environ);
-    unsetenv(kChildVariable);
-    if (started != 0)
-        return -1;
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    return status;
-}
-
 TEST(LargeTable, ThirtyMillionRowsLoadWithinTheirFilesMemory)
 {
     if (UnderAddressSanitizer())
         GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space: no limit can apply";
-    const int status = RunChild();
+    const int status = RunTestInChild("LargeTableChild.Loads", kChildVariable, "1");
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : -1);
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the loads went wrong (see above)";
 }

@@ -14,24 +14,11 @@
 
 #include "SilentReport.h"
 #include "ViewerHarness.h"
-
-extern char** environ;
+#include "ChildTest.h"
 
 namespace {
 
 constexpr const char* kLimitVariable = "QRB_TEST_MEMORY_HEADROOM_MIB";
-
-bool UnderAddressSanitizer()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return true;
-#endif
-#endif
-    return false;
-}
 
 // A catalogue of `count` entries with texts of 40 bytes: about 80 bytes an entry.
 void WriteLargeCatalogue(const ScratchFolder& folder, int count)
@@ -122,35 +109,13 @@ TEST_F(MemoryLimitChild, Loads)
     EXPECT_EQ(Utf8(Grid().GetRowLabelValue(2)), "row 3 of a catalogue too large");
 }
 
-// Starts this test program again for the child test above, with `headroomMiB` in its
-// environment; returns its wait status.
-int RunChild(int headroomMiB)
-{
-    std::string self(4096, '\0');
-    const ssize_t length = readlink("/proc/self/exe", self.data(), self.size() - 1);
-    if (length <= 0)
-        return -1;
-    self.resize(static_cast<std::size_t>(length));
-    std::string filter = "--gtest_filter=MemoryLimitChild.Loads";
-    char* const arguments[] = {self.data(), filter.data(), nullptr};
-    setenv(kLimitVariable, std::to_string(headroomMiB).c_str(), 1);
-    pid_t child = 0;
-    const int started = posix_spawn(&child, self.c_str(), nullptr, nullptr, arguments, environ);
-    unsetenv(kLimitVariable);
-    if (started != 0)
-        return -1;
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    return status;
-}
-
+// Each limit in a process of its own: the child test above, with the headroom in its environment.
 TEST(MemoryLimits, LoadsUnderSeveralLimits)
 {
     if (UnderAddressSanitizer())
         GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space: no limit can apply";
     for (const int headroomMiB : {16, 40, 64, 100, 160, 250, 400}) {
-        const int status = RunChild(headroomMiB);
+        const int status = RunTestInChild("MemoryLimitChild.Loads", kLimitVariable, std::to_string(headroomMiB));
         ASSERT_TRUE(WIFEXITED(status)) << headroomMiB << " MiB: ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : -1);
         EXPECT_EQ(WEXITSTATUS(status), 0) << headroomMiB << " MiB: the loads went wrong (see above)";
     }
