@@ -18,19 +18,19 @@ namespace {
 using Bytes = std::vector<unsigned char>;
 using Value = std::variant<std::uint32_t, float, std::string>;
 
-struct ColumnSpec {
+struct ColumnShape {
     std::string label;
     std::int32_t type;
 };
 
-struct RowSpec {
+struct RowShape {
     std::uint32_t id;
     std::vector<Value> cells;
 };
 
-struct TableSpec {
-    std::vector<ColumnSpec> columns;
-    std::vector<RowSpec> rows;
+struct TableShape {
+    std::vector<ColumnShape> columns;
+    std::vector<RowShape> rows;
 };
 
 float RealFromBits(std::uint32_t bits)
@@ -40,12 +40,12 @@ float RealFromBits(std::uint32_t bits)
     return value;
 }
 
-Bytes Write(const TableSpec& spec, bool fixed = false)
+Bytes Write(const TableShape& shape, bool fixed = false)
 {
     TableBytes out = fixed ? TableBytes::Fixed() : TableBytes::Compact();
-    for (const ColumnSpec& column : spec.columns)
+    for (const ColumnShape& column : shape.columns)
         out.Column(column.label, column.type);
-    for (const RowSpec& row : spec.rows) {
+    for (const RowShape& row : shape.rows) {
         out.Row(row.id);
         for (const Value& cell : row.cells) {
             if (const auto* number = std::get_if<std::uint32_t>(&cell))
@@ -116,7 +116,7 @@ std::vector<std::string> DiffLines(const Bytes& oldBytes, const Bytes& newBytes)
 
 using Lines = std::vector<std::string>;
 
-const TableSpec kItems = {
+const TableShape kItems = {
     {{"Name", 1}, {"Level", 2}, {"Weight", 4}},
     {{1, {std::string("sword"), 3u, 1.5f}}, {2, {std::string("shield"), 4u, 6.0f}}, {3, {std::string(""), 0u, 0.0f}}},
 };
@@ -128,8 +128,8 @@ TEST(TableDiff, FindsWhatChanged)
     const float negativeNan = RealFromBits(0xFFC00000u);
     const struct {
         const char* what;
-        TableSpec oldSpec;
-        TableSpec newSpec;
+        TableShape oldShape;
+        TableShape newShape;
         Lines expected;
     } cases[] = {
         {"equal", kItems, kItems, {}},
@@ -198,9 +198,9 @@ TEST(TableDiff, FindsWhatChanged)
          {"-col Name", "-col Level", "-col Weight", "-row 1@0", "-row 2@1", "-row 3@2"}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(DiffLines(Write(c.oldSpec), Write(c.newSpec)), c.expected) << c.what;
+        EXPECT_EQ(DiffLines(Write(c.oldShape), Write(c.newShape)), c.expected) << c.what;
         // The layout is no part of what a table holds.
-        EXPECT_EQ(DiffLines(Write(c.oldSpec, true), Write(c.newSpec, false)), c.expected) << c.what << ", fixed to compact";
+        EXPECT_EQ(DiffLines(Write(c.oldShape, true), Write(c.newShape, false)), c.expected) << c.what << ", fixed to compact";
     }
 }
 
@@ -274,12 +274,12 @@ std::vector<NaiveChange> NaiveChanges(const TableView& oldTable, const TableView
     return changes;
 }
 
-TableSpec RandomTable(std::mt19937& random, const std::vector<ColumnSpec>& columns, std::size_t rows)
+TableShape RandomTable(std::mt19937& random, const std::vector<ColumnShape>& columns, std::size_t rows)
 {
-    TableSpec spec{columns, {}};
+    TableShape shape{columns, {}};
     for (std::size_t r = 0; r < rows; ++r) {
-        RowSpec row{static_cast<std::uint32_t>(random() % (rows / 2 + 1)), {}};
-        for (const ColumnSpec& column : columns) {
+        RowShape row{static_cast<std::uint32_t>(random() % (rows / 2 + 1)), {}};
+        for (const ColumnShape& column : columns) {
             if (column.type == 1)
                 row.cells.push_back(random() % 3 == 0 ? std::string() : std::string(random() % 3 + 1, "ab1"[random() % 3]));
             else if (column.type == 2 || column.type == 3)
@@ -287,16 +287,16 @@ TableSpec RandomTable(std::mt19937& random, const std::vector<ColumnSpec>& colum
             else
                 row.cells.push_back(RealFromBits(random() % 4 == 0 ? 0x7FC00000u + random() % 3 : random() % 2 ? 0x80000000u : 0x3F800000u));
         }
-        spec.rows.push_back(std::move(row));
+        shape.rows.push_back(std::move(row));
     }
-    return spec;
+    return shape;
 }
 
 TEST(TableDiff, AgreesWithThePlainReadingOfTheRules)
 {
     std::mt19937 random(2024);
-    const std::vector<ColumnSpec> oldColumns = {{"id", 2}, {"t", 1}, {"r", 4}, {"t", 1}, {"n", 3}, {"gone", 2}, {"x", 1}};
-    const std::vector<ColumnSpec> newColumns = {{"t", 1}, {"new", 1}, {"id", 2}, {"r", 5}, {"x", 2}, {"t", 1}, {"n", 3}};
+    const std::vector<ColumnShape> oldColumns = {{"id", 2}, {"t", 1}, {"r", 4}, {"t", 1}, {"n", 3}, {"gone", 2}, {"x", 1}};
+    const std::vector<ColumnShape> newColumns = {{"t", 1}, {"new", 1}, {"id", 2}, {"r", 5}, {"x", 2}, {"t", 1}, {"n", 3}};
     for (int round = 0; round < 40; ++round) {
         const Bytes oldBytes = Write(RandomTable(random, oldColumns, random() % 30), round % 2 == 0);
         const Bytes newBytes = Write(RandomTable(random, newColumns, random() % 30), round % 3 == 0);
