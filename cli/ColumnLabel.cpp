@@ -14,22 +14,6 @@ const unsigned char* Bytes(std::string_view text)
     return reinterpret_cast<const unsigned char*>(text.data());
 }
 
-// The number of bytes of a last character cut short when all before it is valid UTF-8, else 0.
-std::size_t Utf8CutAtEnd(std::string_view name)
-{
-    const unsigned char* bytes = Bytes(name);
-    const std::size_t size = name.size();
-    for (std::size_t tail = 1; tail <= 3 && tail <= size; ++tail) {
-        const unsigned char lead = bytes[size - tail];
-        if ((lead & 0xC0) == 0x80)
-            continue;
-        const std::size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 && lead <= 0xEF ? 3
-                                 : lead >= 0xC2 && lead <= 0xDF ? 2 : 1;
-        return length > tail && IsValidUtf8(bytes, size - tail) ? tail : 0;
-    }
-    return 0;
-}
-
 // The whole name converted from GB18030, or nothing when any byte does not convert.
 std::optional<std::string> FromChineseWindows(std::string_view name)
 {
@@ -58,7 +42,7 @@ std::string ColumnLabel(std::string_view name)
 {
     if (IsValidUtf8(Bytes(name), name.size()))
         return std::string(name);
-    if (const std::size_t cut = Utf8CutAtEnd(name)) {
+    if (const std::size_t cut = Utf8CutAtEnd(Bytes(name), name.size())) {
         std::string label(name.substr(0, name.size() - cut));
         AppendUtf8(kReplacementCharacter, label);
         return label;

@@ -19,12 +19,8 @@ void AppendShown(std::string& out, std::string_view text)
     for (std::size_t i = 0; i < text.size();) {
         const unsigned char c = bytes[i];
         if (c >= 0x20 && c != 0x7F) {
-            const std::size_t start = i;
-            const char32_t code = NextCodePoint(bytes, text.size(), i);
-            if (code == kReplacementCharacter && i - start != 3)
-                AppendUtf8(kReplacementCharacter, out);
-            else
-                out.append(text.data() + start, i - start);
+            // Valid UTF-8 encodes back to the same bytes; bytes that are none become U+FFFD.
+            AppendUtf8(NextCodePoint(bytes, text.size(), i), out);
             continue;
         }
         ++i;

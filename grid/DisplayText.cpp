@@ -37,21 +37,6 @@ wxString DecodeUtf8Leniently(const unsigned char* p, std::size_t size)
 #endif
 }
 
-// The number of bytes of a last character cut short, when all before it is valid UTF-8 (as in
-// a name cut to the 64 bytes of its field), else 0.
-std::size_t Utf8CutAtEnd(const unsigned char* bytes, std::size_t size)
-{
-    for (std::size_t tail = 1; tail <= 3 && tail <= size; ++tail) {
-        const unsigned char lead = bytes[size - tail];
-        if ((lead & 0xC0) == 0x80)
-            continue;
-        const std::size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 && lead <= 0xEF ? 3
-                                 : lead >= 0xC2 && lead <= 0xDF ? 2 : 1;
-        return length > tail && IsValidUtf8(bytes, size - tail) ? tail : 0;
-    }
-    return 0;
-}
-
 }  // namespace
 
 wxString TextFromUtf8(const char* data, std::size_t size)

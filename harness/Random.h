@@ -2,6 +2,8 @@
 // benchmark's inputs are byte for byte the same on every run.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 class Random {
@@ -25,6 +27,15 @@ public:
 
     // True with the given chance in per mille.
     bool PerMille(unsigned chance) { return Next() % 1000 < chance; }
+
+    // Uniform in [0, bound); 0 when bound is 0.
+    std::size_t Below(std::size_t bound) { return bound == 0 ? 0 : static_cast<std::size_t>(Next() % bound); }
+
+    // True with the given chance in percent.
+    bool Percent(unsigned chance) { return Below(100) < chance; }
+
+    template <class T, std::size_t N>
+    const T& Pick(const std::array<T, N>& items) { return items[Below(N)]; }
 
     // Uniform in [0, 1).
     double Unit() { return static_cast<double>(Next() >> 11) / 9007199254740992.0; }

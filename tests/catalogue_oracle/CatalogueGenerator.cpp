@@ -8,27 +8,9 @@
 #include <array>
 #include <cstring>
 
+#include "Random.h"
+
 namespace {
-
-class Random {
-public:
-    explicit Random(std::uint64_t seed) : m_state(seed) {}
-
-    std::uint64_t Next()
-    {
-        std::uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    std::size_t Below(std::size_t bound) { return bound == 0 ? 0 : static_cast<std::size_t>(Next() % bound); }
-    bool Percent(unsigned chance) { return Below(100) < chance; }
-    template <class T, std::size_t N>
-    const T& Pick(const std::array<T, N>& items) { return items[Below(N)]; }
-
-private:
-    std::uint64_t m_state;
-};
 
 // ------------------------------------------------------------------ encodings
 
