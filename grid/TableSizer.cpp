@@ -29,29 +29,6 @@ namespace {
 int ColumnMargin(const wxGrid& grid) { return grid.FromDIP(10); }
 int RowMargin(const wxGrid& grid) { return grid.FromDIP(6); }
 
-// Whether every byte is a printable ASCII character (0x20..0x7E): eight bytes at a time,
-// since most cells of a game table are short codes of letters and digits.
-bool IsPrintableAscii(const unsigned char* data, std::size_t size)
-{
-    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-    std::size_t i = 0;
-    for (; i + 8 <= size; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, data + i, 8);
-        // A byte below 0x20, 0x7F itself, or one with the high bit set.
-        const std::uint64_t control = (word - kOnes * 0x20) & ~word;
-        const std::uint64_t del = ((word ^ (kOnes * 0x7F)) - kOnes) & ~(word ^ (kOnes * 0x7F));
-        if ((word | control | del) & kHigh)
-            return false;
-    }
-    for (; i < size; ++i) {
-        if (data[i] < 0x20 || data[i] > 0x7E)
-            return false;
-    }
-    return true;
-}
-
 // The stored value of a number or real cell, read inline: the pass reads millions of them.
 float RealOf(const unsigned char* data)
 {
@@ -62,22 +39,40 @@ float RealOf(const unsigned char* data)
 }
 
 // The printable ASCII characters' metrics, all measured up front: a cell of them alone is
-// estimated without a look-up that could miss, and its width is at most its length times
-// the widest of them.
+// estimated without a look-up that could miss.
 struct AsciiMetrics {
     explicit AsciiMetrics(TextMetrics& metrics, int lineHeight)
     {
+        std::fill(std::begin(advance), std::end(advance), kNotPrintable);
         for (char32_t c = 0x20; c < 0x7F; ++c) {
             const TextMetrics::Glyph& glyph = metrics.Of(c);
             // Advances are measured in sixteenths of a pixel, so these sums are exact.
-            advance[c] = static_cast<std::uint32_t>(std::lround(glyph.advance * 16));
-            widest = std::max(widest, glyph.advance);
+            advance[c] = static_cast<std::uint64_t>(std::lround(glyph.advance * 16));
             tall = tall || glyph.height > lineHeight;
         }
     }
 
-    std::uint32_t advance[0x80] = {};  // in sixteenths of a pixel
-    double widest = 0;
+    // The text's width in sixteenths of a pixel when every byte is printable ASCII, else at
+    // least kNotPrintable: one look-up a byte both checks and sums.
+    std::uint64_t Sixteenths(const unsigned char* data, std::size_t size) const
+    {
+        std::uint64_t sum = 0;
+        std::size_t i = 0;
+        for (; i + 8 <= size; i += 8) {
+            for (std::size_t k = 0; k < 8; ++k)
+                sum += advance[data[i + k]];
+            if (sum >= kNotPrintable)
+                return sum;
+        }
+        for (; i < size; ++i)
+            sum += advance[data[i]];
+        return sum;
+    }
+
+    // Above any sum of 65,535 advances of printable characters, below an overflow of 65,535 of it.
+    static constexpr std::uint64_t kNotPrintable = std::uint64_t{1} << 40;
+    // In sixteenths of a pixel; kNotPrintable for the bytes that are not printable ASCII.
+    std::uint64_t advance[0x100];
     bool tall = false;  // some character is taller than a line of digits
 };
 
@@ -104,15 +99,6 @@ public:
         m_heap.push_back({estimate, cell, row});
         std::push_heap(m_heap.begin(), m_heap.end(), Wider);
         m_best = std::max(m_best, estimate);
-    }
-
-    // Whether a cell whose estimate is at most `bound` can be left out: it could neither be
-    // kept nor come near the widest, now or later (both only grow).
-    bool CannotCount(double bound) const
-    {
-        if (m_heap.empty())
-            return false;
-        return bound < Threshold(m_best) || (Full() && bound <= m_heap.front().estimate);
     }
 
     const std::vector<Candidate>& Items() const { return m_heap; }
@@ -229,6 +215,14 @@ public:
         return 0;
     }
 
+    // Takes in the largest plain values another path found among the column's cells.
+    void TakeExtremes(std::uint32_t largest, float largestPositive, float largestNegative)
+    {
+        m_largest = std::max(m_largest, largest);
+        m_largestPositive = std::max(m_largestPositive, largestPositive);
+        m_largestNegative = std::max(m_largestNegative, largestNegative);
+    }
+
     // Takes in what another pass learned of the same column's other cells.
     void Merge(const ColumnWidth& other)
     {
@@ -286,8 +280,11 @@ private:
         // An empty text measures nothing wide, so it can only matter for the height.
         if (cell.size == 0)
             return font.metrics.EmptyLineHeight();
-        if (IsPrintableAscii(cell.data, cell.size))
-            return AddPrintableAscii(font, row, cell);
+        if (cell.data[0] < 0x80) {
+            const std::uint64_t sixteenths = font.ascii.Sixteenths(cell.data, cell.size);
+            if (sixteenths < AsciiMetrics::kNotPrintable)
+                return AddPrintableAscii(font, row, cell, sixteenths);
+        }
         const auto estimate = EstimateCell(font, cell.data, cell.size);
         if (!estimate || (estimate->exactOnly && font.frozen))
             return kDeferred;
@@ -302,17 +299,11 @@ private:
     }
 
     // One line of characters measured up front: no look-up can miss and no line can break.
-    int AddPrintableAscii(const CellFont& font, int row, const CellBytes& cell)
+    // `sixteenths` is the same width EstimateText gives, summed in integers.
+    int AddPrintableAscii(const CellFont& font, int row, const CellBytes& cell, std::uint64_t sixteenths)
     {
         const AsciiMetrics& ascii = font.ascii;
-        if (!ascii.tall && m_candidates.CannotCount(static_cast<double>(cell.size) * ascii.widest))
-            return 0;
-        // The same number EstimateText gives, summed in integers: at most 65,535 characters of
-        // at most a few hundred pixels each fit in 32 bits.
-        std::uint32_t sixteenths = 0;
-        for (std::size_t i = 0; i < cell.size; ++i)
-            sixteenths += ascii.advance[cell.data[i]];
-        m_candidates.Offer(sixteenths / 16.0, cell, row);
+        m_candidates.Offer(static_cast<double>(sixteenths) / 16.0, cell, row);
         if (!ascii.tall)
             return 0;
         return EstimateCell(font, cell.data, cell.size)->height;  // printable ASCII is all measured
@@ -400,34 +391,91 @@ struct RowScan {
 // the cells of an unusual script would otherwise pile up.
 constexpr std::size_t kDeferredAtMost = std::size_t{1} << 16;
 
+#if defined(__GNUC__)
+#define QRB_ALWAYS_INLINE __attribute__((always_inline))
+#else
+#define QRB_ALWAYS_INLINE
+#endif
+
+// How the pass takes a column's cells: the commonest inline, the others through ColumnWidth.
+enum class CellPath : unsigned char { Unsigned, Real, Other };
+
+// The largest magnitudes of a number or real column's plain values, kept apart from the
+// columns' other state so that the pass over millions of them stays in a few cache lines.
+struct NumberExtremes {
+    std::uint32_t largest = 0;
+    float largestPositive = -1;
+    float largestNegative = -1;
+};
+
+std::vector<CellPath> CellPaths(const TableView& table, bool tabularDigits)
+{
+    std::vector<CellPath> paths;
+    paths.reserve(table.ColumnCount());
+    for (const ColumnDescriptor& column : table.Columns()) {
+        if (!tabularDigits || column.type == ColumnTypeText)
+            paths.push_back(CellPath::Other);
+        else
+            paths.push_back(IsNumberType(column.type) ? CellPath::Unsigned : CellPath::Real);
+    }
+    return paths;
+}
+
+// Takes a cell the inline path does not: returns its height, or kDeferred.
+int AddCell(RowScan& scan, const CellFont& font, int row, std::size_t column, const CellBytes& cell)
+{
+    const int height = scan.columns[column].Add(font, row, cell);
+    if (height == kDeferred)
+        scan.deferred.push_back({cell, column, row});
+    return height;
+}
+
 void ScanRows(const TableView& table, const CellFont& font, int begin, int end, RowScan& scan)
 {
+    const std::vector<CellPath> paths = CellPaths(table, font.tabularDigits);
+    std::vector<NumberExtremes> numbers(paths.size());
     unsigned char id[4];
+    scan.stoppedAt = end;
     for (int row = begin; row < end; ++row) {
         int height = font.lineHeight;
-        const auto add = [&](std::size_t column, const CellBytes& cell) {
-            ColumnWidth& target = scan.columns[column];
-            if (target.AddPlainNumber(cell))
-                return;
-            const int cellHeight = target.Add(font, row, cell);
-            if (cellHeight == kDeferred)
-                scan.deferred.push_back({cell, column, row});
-            else
-                height = std::max(height, cellHeight);
-        };
         const std::uint32_t rowId = table.RowId(static_cast<std::size_t>(row));
         for (int k = 0; k < 4; ++k)
             id[k] = static_cast<unsigned char>(rowId >> (8 * k));
-        add(0, CellBytes{ColumnTypeNumber, id, 4});
-        table.VisitRow(static_cast<std::size_t>(row), [&](std::size_t column, const CellBytes& cell) { add(column + 1, cell); });
+        if (!scan.columns[0].AddPlainNumber(CellBytes{ColumnTypeNumber, id, 4}))
+            height = std::max(height, AddCell(scan, font, row, 0, CellBytes{ColumnTypeNumber, id, 4}));
+        // Inlined, the numbers of a row cost a few instructions each; a call per cell would double that.
+        table.VisitRow(static_cast<std::size_t>(row), [&](std::size_t column, const CellBytes& cell) QRB_ALWAYS_INLINE {
+            NumberExtremes& extremes = numbers[column];
+            switch (paths[column]) {
+            case CellPath::Unsigned:
+                extremes.largest = std::max(extremes.largest, ByteReader::LoadU32(cell.data));
+                return;
+            case CellPath::Real: {
+                const float value = RealOf(cell.data);
+                if (std::isfinite(value)) {
+                    if (std::signbit(value))
+                        extremes.largestNegative = std::max(extremes.largestNegative, -value);
+                    else
+                        extremes.largestPositive = std::max(extremes.largestPositive, value);
+                    return;
+                }
+                break;
+            }
+            case CellPath::Other:
+                break;
+            }
+            height = std::max(height, AddCell(scan, font, row, column + 1, cell));
+        });
         if (height > font.lineHeight)
             scan.tall.emplace_back(row, height);
         if (font.frozen && scan.deferred.size() > kDeferredAtMost) {
             scan.stoppedAt = row + 1;
-            return;
+            break;
         }
     }
-    scan.stoppedAt = end;
+    for (std::size_t column = 0; column < numbers.size(); ++column)
+        scan.columns[column + 1].TakeExtremes(numbers[column].largest, numbers[column].largestPositive,
+                                              numbers[column].largestNegative);
 }
 
 // Measures the cells a frozen pass left, then scans the rows it did not reach, up to `end`.

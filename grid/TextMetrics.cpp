@@ -20,7 +20,7 @@ TextMetrics::Glyph TextMetrics::MeasureGlyph(char32_t c)
     const wxString text(wxUniChar(static_cast<unsigned>(c)), kCopies);
     wxCoord width = 0, height = 0;
     m_dc.GetTextExtent(text, &width, &height);
-    return {static_cast<double>(width) / kCopies, height};
+    return {static_cast<float>(width) / kCopies, height};
 }
 
 const TextMetrics::Glyph& TextMetrics::Measured(char32_t c)

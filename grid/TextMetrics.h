@@ -18,8 +18,10 @@ class TextMetrics {
 public:
     TextMetrics(wxDC& dc, const wxFont& font);
 
+    // Eight bytes, so that the glyphs of a script's common characters stay in the cache while
+    // millions of cells are estimated; advances are sixteenths of a pixel, exact in a float.
     struct Glyph {
-        double advance = 0;
+        float advance = 0;
         int height = -1;
     };
     const Glyph& Of(char32_t c)
@@ -71,6 +73,15 @@ struct TextEstimate {
 };
 TextEstimate EstimateText(TextMetrics& metrics, const unsigned char* text, std::size_t size);
 
+// Whether a three-byte UTF-8 sequence starts at `i` whose lead byte (E1..EC, EE, EF) admits
+// every continuation byte: those are decoded without NextCodePoint's range checks.
+inline bool IsPlainThreeByteSequence(const unsigned char* text, std::size_t size, std::size_t i)
+{
+    const unsigned char lead = text[i];
+    return lead >= 0xE1 && lead <= 0xEF && lead != 0xED && size - i >= 3 && (text[i + 1] & 0xC0) == 0x80 &&
+           (text[i + 2] & 0xC0) == 0x80;
+}
+
 // The same with glyphs from `glyphOf` (a pointer to each character's metrics); nothing when it
 // has none for a character.
 template <typename GlyphOf>
@@ -104,7 +115,17 @@ std::optional<TextEstimate> EstimateTextWith(const GlyphOf& glyphOf, int emptyLi
     };
     std::size_t i = 0;
     while (i < size) {
-        const char32_t c = text[i] < 0x80 ? text[i++] : NextCodePoint(text, size, i);
+        char32_t c;
+        if (text[i] < 0x80) {
+            c = text[i++];
+        } else if (IsPlainThreeByteSequence(text, size, i)) {
+            // Most characters of Chinese texts: no overlong form or surrogate can start this way.
+            c = (static_cast<char32_t>(text[i] & 0x0F) << 12) | (static_cast<char32_t>(text[i + 1] & 0x3F) << 6) |
+                (text[i + 2] & 0x3F);
+            i += 3;
+        } else {
+            c = NextCodePoint(text, size, i);
+        }
         if (c == '\n') {
             endLine();
             // The line feeds right after it end empty lines, all of one height: a text of tens
