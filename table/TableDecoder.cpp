@@ -181,9 +181,22 @@ void TableView::IndexRows(std::size_t rowsOffset, const RowProgress& progress)
     m_rowOffsets.reserve(rowCount);
     const unsigned char* const end = m_data + m_size;
     const unsigned char* p = m_data + rowsOffset;
+    // A row that starts at least this far before the end cannot run past it, whatever its text
+    // lengths: its cells are walked without a check each.
+    const std::size_t largestRow = m_minRowSize + (m_segments.size() - 1) * 0xFFFF;
     for (std::size_t row = 0; row < rowCount; ++row) {
         const unsigned char* const start = p;
         m_rowOffsets.push_back(static_cast<std::uint32_t>(p - m_data));
+        if (static_cast<std::size_t>(end - p) >= largestRow) {
+            for (const Segment& segment : m_segments) {
+                p += segment.fixedBytes;
+                if (!segment.endsWithText)
+                    break;
+                p += kTextLengthSize + ByteReader::LoadU16(p);
+            }
+            steps.At(row);
+            continue;
+        }
         for (const Segment& segment : m_segments) {
             if (segment.fixedBytes > static_cast<std::size_t>(end - p))
                 FailInRow(row, start);
