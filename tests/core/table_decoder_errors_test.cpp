@@ -160,3 +160,37 @@ TEST(DecodeTable, CompactCodesAbove0x7FAreNegative)
 }
 
 }  // namespace
+
+// Rows far enough from the end that no text could carry them past it are walked without a
+// check per cell; the rows near the end still are checked, and both read the same cells.
+TEST(DecodeTable, RowsFarFromTheEndAndNearItAreReadAlike)
+{
+    constexpr std::uint32_t kRows = 30000;  // some 600 KB, ten times the longest row a text allows
+    const auto table = [](bool lastTextCut) {
+        TableBytes builder = TableBytes::Compact().Column("N", 2).Column("T", 1).Column("R", 4);
+        for (std::uint32_t row = 0; row + 1 < kRows; ++row)
+            builder.Row(row).U32(row).Text("text " + std::to_string(row)).Real(0.5f);
+        builder.Row(kRows - 1).U32(0);
+        if (lastTextCut)
+            builder.U16(3).Raw("ok");
+        else
+            builder.Text("last").Real(1.0f);
+        return builder.Bytes();
+    };
+
+    const Bytes whole = table(false);
+    const TableView view = DecodeTable(whole.data(), whole.size());
+    EXPECT_EQ(view.CellText(12345, 1), "text 12345");
+    EXPECT_EQ(view.CellText(kRows - 1, 1), "last");
+    EXPECT_EQ(view.RowId(kRows - 2), kRows - 2);
+
+    const Bytes cut = table(true);
+    try {
+        DecodeTable(cut.data(), cut.size());
+        FAIL() << "a text past the end was read";
+    } catch (const TableError& error) {
+        EXPECT_EQ(error.Message(), kIllegal);
+        EXPECT_EQ(error.Detail().kind, FaultKind::TextPastEnd);
+        EXPECT_EQ(error.Detail().row, kRows - 1);
+    }
+}
