@@ -3,8 +3,17 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
+#include <new>
 
 namespace {
+
+template <typename Map>
+void RenewEmpty(Map& map)
+{
+    std::destroy_at(&map);
+    ::new (static_cast<void*>(&map)) Map();
+}
 
 // Where each row ends (or each column), adding up the sizes in display order; the sizes were
 // fitted within kLargestExtent, so the sum cannot overflow.
@@ -74,15 +83,23 @@ void TableGrid::SetColumnWidths(const std::vector<int>& widths)
 
 void TableGrid::ForgetMinimalSizes()
 {
-    m_colMinWidths.clear();
-    m_rowMinHeights.clear();
+    // The toolkit's hash maps keep their slots when cleared (megabytes after millions of rows):
+    // fresh ones give them back.
+    RenewEmpty(m_colMinWidths);
+    RenewEmpty(m_rowMinHeights);
     SetRowMinimalAcceptableHeight(WXGRID_MIN_ROW_HEIGHT);
+    // Clear() keeps an array's memory (eight bytes a row for a table of millions of rows, held
+    // until the next table needs as many): Shrink() gives it back.
     if (m_numRows == 0) {
         m_rowHeights.Clear();
+        m_rowHeights.Shrink();
         m_rowBottoms.Clear();
+        m_rowBottoms.Shrink();
     }
     if (m_numCols == 0) {
         m_colWidths.Clear();
+        m_colWidths.Shrink();
         m_colRights.Clear();
+        m_colRights.Shrink();
     }
 }

@@ -200,6 +200,13 @@ bool TableGridModel::DeleteRows(size_t pos, size_t numRows)
     ForgetEdits();
     if (m_naming.nameOfRow.size() > pos)
         m_naming.nameOfRow.resize(pos);
+    // The grid keeps this table until the next one replaces it: what it held for its rows (a
+    // name and an offset a row, for millions of rows) is given back now, not then.
+    if (pos == 0) {
+        m_naming = RowNaming();
+        if (m_columnCount == 0)
+            m_table = TableView();
+    }
     if (GetView()) {
         wxGridTableMessage message(this, wxGRIDTABLE_NOTIFY_ROWS_DELETED, static_cast<int>(pos), static_cast<int>(numRows));
         GetView()->ProcessTableMessage(message);
@@ -215,6 +222,8 @@ bool TableGridModel::DeleteCols(size_t pos, size_t numCols)
         return false;
     m_columnCount = static_cast<int>(pos);
     m_columnLabels.resize(pos);
+    if (pos == 0 && m_rowCount == 0)
+        m_table = TableView();
     if (m_columnFormats.size() > pos)
         m_columnFormats.resize(pos);
     ForgetEdits();
