@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr std::size_t kNoOffset = std::numeric_limits<std::size_t>::max();
 constexpr std::size_t kRowIdSize = 4;
 constexpr std::size_t kValueSize = 4;
 constexpr std::size_t kTextLengthSize = 2;
@@ -134,7 +133,7 @@ TableView::TableView(const unsigned char* data, std::size_t size, std::size_t ro
 
 void TableView::BuildLayout()
 {
-    m_fixedOffsets.assign(m_columns.size(), kNoOffset);
+    m_fixedOffsets.assign(m_columns.size(), kNoFixedOffset);
     std::size_t fixedBytes = kRowIdSize;
     std::size_t offset = kRowIdSize;
     for (std::size_t k = 0; k < m_columns.size(); ++k) {
@@ -143,16 +142,16 @@ void TableView::BuildLayout()
             m_hasUndecodable = true;
             return;
         }
-        if (offset != kNoOffset)
+        if (offset != kNoFixedOffset)
             m_fixedOffsets[k] = offset;
         m_minRowSize += SmallestCellSize(type);
         if (type == ColumnTypeText) {
             m_segments.push_back({fixedBytes, true});
             fixedBytes = 0;
-            offset = kNoOffset;
+            offset = kNoFixedOffset;
         } else {
             fixedBytes += kValueSize;
-            if (offset != kNoOffset)
+            if (offset != kNoFixedOffset)
                 offset += kValueSize;
         }
     }
@@ -264,35 +263,15 @@ void TableView::FailAtUndecodableCell(std::size_t rowsOffset) const
     CheckedRowEnd(0, m_data + rowsOffset);
 }
 
-const unsigned char* TableView::RowStart(std::size_t row) const
+CellBytes TableView::CellAfterText(std::size_t row, std::size_t column) const
 {
-    if (m_fixedRowSize != 0)
-        return m_data + m_firstRow + row * m_fixedRowSize;
-    return m_data + m_rowOffsets[row];
-}
-
-std::uint32_t TableView::RowId(std::size_t row) const
-{
-    return ByteReader::LoadU32(RowStart(row));
-}
-
-CellBytes TableView::Cell(std::size_t row, std::size_t column) const
-{
-    const unsigned char* const start = RowStart(row);
-    const unsigned char* p;
-    std::size_t k;
-    if (m_fixedOffsets[column] != kNoOffset) {
-        p = start + m_fixedOffsets[column];
-        k = column;
-    } else {
-        // Walk from the last column whose place is known; the row was checked when indexed.
-        k = column;
-        while (m_fixedOffsets[k] == kNoOffset)
-            --k;
-        p = start + m_fixedOffsets[k];
-        for (; k < column; ++k)
-            p += m_columns[k].type == ColumnTypeText ? kTextLengthSize + ByteReader::LoadU16(p) : kValueSize;
-    }
+    // Walk from the last column whose place is known; the row was checked when indexed.
+    std::size_t k = column;
+    while (m_fixedOffsets[k] == kNoFixedOffset)
+        --k;
+    const unsigned char* p = RowStart(row) + m_fixedOffsets[k];
+    for (; k < column; ++k)
+        p += m_columns[k].type == ColumnTypeText ? kTextLengthSize + ByteReader::LoadU16(p) : kValueSize;
     const std::int32_t type = m_columns[column].type;
     if (type == ColumnTypeText)
         return {type, p + kTextLengthSize, ByteReader::LoadU16(p)};

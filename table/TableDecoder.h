@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,8 +79,19 @@ public:
     std::size_t RowCount() const { return m_header.rowCount; }
     std::size_t ColumnCount() const { return m_columns.size(); }
 
-    std::uint32_t RowId(std::size_t row) const;
-    CellBytes Cell(std::size_t row, std::size_t column) const;
+    // Inline: the loader and the searches read them for every row of tables of millions.
+    std::uint32_t RowId(std::size_t row) const { return ByteReader::LoadU32(RowStart(row)); }
+    CellBytes Cell(std::size_t row, std::size_t column) const
+    {
+        const std::size_t offset = m_fixedOffsets[column];
+        if (offset == kNoFixedOffset)
+            return CellAfterText(row, column);
+        const std::int32_t type = m_columns[column].type;
+        const unsigned char* const p = RowStart(row) + offset;
+        if (type == ColumnTypeText)
+            return {type, p + 2, ByteReader::LoadU16(p)};
+        return {type, p, 4};
+    }
 
     // The cell's text as the grid shows it (a text cell's bytes as stored).
     std::string CellText(std::size_t row, std::size_t column) const;
@@ -118,7 +130,17 @@ private:
     void FailAtUndecodableCell(std::size_t rowsOffset) const;
     [[noreturn]] void FailInRow(std::size_t row, const unsigned char* start) const;
     const unsigned char* CheckedRowEnd(std::size_t row, const unsigned char* start) const;
-    const unsigned char* RowStart(std::size_t row) const;
+    const unsigned char* RowStart(std::size_t row) const
+    {
+        if (m_fixedRowSize != 0)
+            return m_data + m_firstRow + row * m_fixedRowSize;
+        return m_data + m_rowOffsets[row];
+    }
+    // A cell after a text cell of its row: its place depends on the texts before it.
+    CellBytes CellAfterText(std::size_t row, std::size_t column) const;
+
+    // The place of a column after a text cell (m_fixedOffsets).
+    static constexpr std::size_t kNoFixedOffset = std::numeric_limits<std::size_t>::max();
 
     const unsigned char* m_data = nullptr;
     std::size_t m_size = 0;
