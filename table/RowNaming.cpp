@@ -6,7 +6,10 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <exception>
 #include <new>
+#include <system_error>
+#include <thread>
 
 #include "ByteReader.h"
 #include "CellText.h"
@@ -41,14 +44,12 @@ public:
             throw std::bad_alloc();
     }
 
-    // The name of the entry at `entry`, or -1 for none.
-    std::int32_t IndexOf(std::optional<std::size_t> entry)
+    // The name of the entry at `entry`.
+    std::int32_t IndexOf(std::size_t entry)
     {
-        if (!entry)
-            return -1;
-        std::int32_t& known = m_known.get()[*entry];  // the name index + 1, or 0 before the entry is met
+        std::int32_t& known = m_known.get()[entry];  // the name index + 1, or 0 before the entry is met
         if (known == 0)
-            known = Add(m_catalogue.EntryAt(*entry).content) + 1;
+            known = Add(m_catalogue.EntryAt(entry).content) + 1;
         return known - 1;
     }
 
@@ -91,34 +92,88 @@ void FetchAhead(const TableView& table, std::size_t nameColumn, const Catalogue&
     }
 }
 
+// The catalogue entry of each row in [begin, end), stored in `entries` (-1 for none): the
+// look-ups, which are most of naming's work, and which two threads can share.
+void FindEntries(const TableView& table, std::size_t nameColumn, const Catalogue& catalogue, std::size_t begin,
+                 std::size_t end, std::int32_t* entries, ProgressSteps* steps, std::size_t progressScale = 1)
+{
+    CellTextBuffer buffer;
+    const auto entryIndex = [](std::optional<std::size_t> entry) {
+        return entry ? static_cast<std::int32_t>(*entry) : std::int32_t{-1};
+    };
+    // Tables list rows by identifier, often several rows of one in a run: the last is remembered.
+    std::optional<std::uint32_t> lastNumber;
+    std::int32_t lastEntry = -1;
+    for (std::size_t row = begin; row < end; ++row) {
+        FetchAhead(table, nameColumn, catalogue, row);
+        const CellBytes cell = table.Cell(row, nameColumn);
+        if (IsNumberType(cell.type)) {
+            const std::uint32_t number = ByteReader::LoadU32(cell.data);
+            if (number != lastNumber) {
+                lastEntry = entryIndex(catalogue.EntryOfNumber(number));
+                lastNumber = number;
+            }
+            entries[row] = lastEntry;
+        } else {
+            entries[row] = entryIndex(catalogue.EntryOf(CellTextOf(cell, buffer)));
+        }
+        // With two threads, the first tells the progress of both: it runs on the window's thread.
+        if (steps)
+            steps->At((row - begin) * progressScale);
+    }
+}
+
+// Fewer rows than this are looked up on one thread.
+constexpr std::size_t kRowsForTwoThreads = 50000;
+
 }  // namespace
 
 RowNaming NameRows(const TableView& table, std::size_t nameColumn, const Catalogue& catalogue,
                    const RowProgress& progress)
 {
     const std::size_t rowCount = table.RowCount();
+    // Catalogue entries are counted in 32 bits, as name indexes are.
+    if (catalogue.EntryCount() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+        throw std::bad_alloc();
     RowNaming naming;
     naming.nameOfRow.assign(rowCount, -1);
-    EntryNames names(catalogue, naming.names);
-    CellTextBuffer buffer;
+    std::int32_t* const entries = naming.nameOfRow.data();
     ProgressSteps steps(progress, rowCount);
-    // Tables list rows by identifier, often several rows of one in a run: the last is remembered.
-    std::optional<std::uint32_t> lastNumber;
-    std::int32_t lastIndex = -1;
-    for (std::size_t row = 0; row < rowCount; ++row) {
-        FetchAhead(table, nameColumn, catalogue, row);
-        const CellBytes cell = table.Cell(row, nameColumn);
-        if (IsNumberType(cell.type)) {
-            const std::uint32_t number = ByteReader::LoadU32(cell.data);
-            if (number != lastNumber) {
-                lastIndex = names.IndexOf(catalogue.EntryOfNumber(number));
-                lastNumber = number;
-            }
-            naming.nameOfRow[row] = lastIndex;
-        } else {
-            naming.nameOfRow[row] = names.IndexOf(catalogue.EntryOf(CellTextOf(cell, buffer)));
+    const std::size_t middle = rowCount < kRowsForTwoThreads ? rowCount : rowCount / 2;
+    std::exception_ptr failure;
+    std::thread helper;
+    if (middle < rowCount) {
+        try {
+            helper = std::thread([&] {
+                try {
+                    FindEntries(table, nameColumn, catalogue, middle, rowCount, entries, nullptr);
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: this one looks up the second half after the first.
         }
-        steps.At(row);
+    }
+    try {
+        FindEntries(table, nameColumn, catalogue, 0, middle, entries, &steps, middle < rowCount ? 2 : 1);
+    } catch (...) {
+        if (helper.joinable())
+            helper.join();
+        throw;
+    }
+    if (helper.joinable())
+        helper.join();
+    else if (middle < rowCount)
+        FindEntries(table, nameColumn, catalogue, middle, rowCount, entries, nullptr);
+    if (failure)
+        std::rethrow_exception(failure);
+
+    // Entries become names in row order, so that names are numbered as rows first meet them.
+    EntryNames names(catalogue, naming.names);
+    for (std::size_t row = 0; row < rowCount; ++row) {
+        const std::int32_t entry = entries[row];
+        entries[row] = entry < 0 ? -1 : names.IndexOf(static_cast<std::size_t>(entry));
     }
     return naming;
 }

@@ -3,6 +3,7 @@
 // number, whether the identifiers are numbers or texts, in order or scattered.
 #include <gtest/gtest.h>
 
+#include <numeric>
 #include <optional>
 #include <string>
 #include <vector>
@@ -75,7 +76,9 @@ TEST(NameRows, TextsNameRowsByTheirExactBytes)
 }
 
 // Thousands of rows whose identifiers run in order, repeat or jump anywhere, in a table whose
-// name column is not the first: each row as the catalogue finds its identifier, to the last.
+// name column is not the first: each row as the catalogue finds its identifier, to the last;
+// names numbered in the order rows first meet them and every per cent told once, in order,
+// also when two threads share the rows.
 TEST(NameRows, ManyRowsAsTheCatalogueFindsEachIdentifier)
 {
     std::string messages;
@@ -83,7 +86,7 @@ TEST(NameRows, ManyRowsAsTheCatalogueFindsEachIdentifier)
         messages += "<message mid=\"" + std::to_string(mid) + "\">n" + std::to_string(mid % 700) + "</message>";
     const Catalogue catalogue = CatalogueOf(messages);
     Random random(7);
-    for (const std::uint32_t rows : {1u, 9u, 17u, 5000u}) {
+    for (const std::uint32_t rows : {1u, 9u, 17u, 5000u, 120001u}) {
         TableBytes bytes = TableBytes::Fixed().Column("Other", 1).Column("_NameID", 2);
         for (std::uint32_t row = 0; row < rows; ++row) {
             const std::uint32_t id = random.PerMille(300) ? random.Between(0, 4000) : row;
@@ -91,8 +94,20 @@ TEST(NameRows, ManyRowsAsTheCatalogueFindsEachIdentifier)
         }
         const std::vector<unsigned char> file = bytes.Bytes();
         const TableView table = DecodeTable(file.data(), file.size());
-        const RowNaming naming = NameRows(table, 1, catalogue);
+        std::vector<unsigned> percents;
+        const RowNaming naming = NameRows(table, 1, catalogue, [&](unsigned percent) { percents.push_back(percent); });
         ASSERT_EQ(naming.nameOfRow.size(), rows);
+        if (rows >= 100) {
+            std::vector<unsigned> everyPercent(100);
+            std::iota(everyPercent.begin(), everyPercent.end(), 0u);
+            EXPECT_EQ(percents, everyPercent) << rows << " rows";
+        }
+        std::int32_t named = 0;
+        for (std::uint32_t row = 0; row < rows; ++row) {
+            const std::int32_t index = naming.nameOfRow[row];
+            ASSERT_LE(index, named) << rows << " rows, row " << row << ": a name numbered before its first row";
+            named += index == named ? 1 : 0;
+        }
         for (std::uint32_t row = 0; row < rows; ++row) {
             const auto found = catalogue.FindNumber(ByteReader::LoadU32(table.Cell(row, 1).data));
             const std::int32_t index = naming.nameOfRow[row];
