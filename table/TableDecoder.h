@@ -105,8 +105,11 @@ public:
     void VisitRow(std::size_t row, Visit&& visit) const
     {
         const unsigned char* p = RowStart(row) + 4;
-        for (std::size_t column = 0; column < m_columns.size(); ++column) {
-            const std::int32_t type = m_columns[column].type;
+        // Taken once: `visit` writes memory the compiler cannot tell apart from the columns'.
+        const ColumnDescriptor* const columns = m_columns.data();
+        const std::size_t count = m_columns.size();
+        for (std::size_t column = 0; column < count; ++column) {
+            const std::int32_t type = columns[column].type;
             if (type == ColumnTypeText) {
                 const std::size_t size = ByteReader::LoadU16(p);
                 visit(column, CellBytes{type, p + 2, size});
