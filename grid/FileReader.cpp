@@ -111,6 +111,9 @@ void FileReader::ReadFile(const wxString& path)
     if (m_fileSize > kLargestFile)
         throw TableError(messages::kCannotReadFile, Fault(FaultKind::FileTooLarge).FileSize(input.Size()));
 
+    // The catalogue is read and parsed on another thread meanwhile: the kernel's copy of the
+    // table's bytes keeps only one processor busy.
+    StartReadingCatalogue();
     const auto size = static_cast<std::size_t>(m_fileSize);
     try {
         m_buffer = FileBuffer(size);
@@ -158,8 +161,6 @@ void FileReader::FillGrid()
         CheckColumnFormat((*m_columns)[k], k);
     BuildModel();
     m_model->SetColumnFormats(*m_grid);
-    // Neither needs the other: the catalogue is read while the cells are measured.
-    StartReadingCatalogue();
     TableSizer sizer(*m_grid, *m_model);
     sizer.MeasureCells();
 

@@ -1,6 +1,6 @@
 // The loader's naming step: row labels from the string catalogue uistring.xml (the working
 // folder's, else the one beside the table), which is read on a second thread while the loader
-// measures the cells.
+// reads the table and measures the cells.
 #include <exception>
 #include <new>
 #include <system_error>
