@@ -13,6 +13,8 @@ namespace {
 constexpr std::size_t kRowIdSize = 4;
 constexpr std::size_t kValueSize = 4;
 constexpr std::size_t kTextLengthSize = 2;
+// How far ahead of the row walk the file's bytes are fetched.
+constexpr std::size_t kFetchAhead = 2048;
 
 std::size_t SmallestCellSize(std::int32_t type)
 {
@@ -188,6 +190,9 @@ void TableView::IndexRows(std::size_t rowsOffset, const RowProgress& progress)
         m_rowOffsets.push_back(static_cast<std::uint32_t>(p - m_data));
         if (static_cast<std::size_t>(end - p) >= largestRow) {
             for (const Segment& segment : m_segments) {
+                // Each text's length says where the next cell starts: without fetching ahead,
+                // every cache line of the file would be waited for in turn.
+                __builtin_prefetch(p + kFetchAhead);
                 p += segment.fixedBytes;
                 if (!segment.endsWithText)
                     break;
