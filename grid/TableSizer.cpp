@@ -215,6 +215,23 @@ public:
         return 0;
     }
 
+    // The commonest text cells, taken inline in the pass: an empty one, or one of printable
+    // ASCII when no such character is taller than a line of digits. Returns the cell's height,
+    // or kNotTaken for a cell that Add must take.
+    int AddPlainText(const CellFont& font, int row, const CellBytes& cell)
+    {
+        if (cell.size == 0)
+            return font.metrics.EmptyLineHeight();
+        if (cell.data[0] >= 0x80 || font.ascii.tall)
+            return kNotTaken;
+        const std::uint64_t sixteenths = font.ascii.Sixteenths(cell.data, cell.size);
+        if (sixteenths >= AsciiMetrics::kNotPrintable)
+            return kNotTaken;
+        m_candidates.Offer(static_cast<double>(sixteenths) / 16.0, cell, row);
+        return 0;
+    }
+    static constexpr int kNotTaken = -1;
+
     // Takes in the largest plain values another path found among the column's cells.
     void TakeExtremes(std::uint32_t largest, float largestPositive, float largestNegative)
     {
@@ -398,7 +415,7 @@ constexpr std::size_t kDeferredAtMost = std::size_t{1} << 16;
 #endif
 
 // How the pass takes a column's cells: the commonest inline, the others through ColumnWidth.
-enum class CellPath : unsigned char { Unsigned, Real, Other };
+enum class CellPath : unsigned char { Unsigned, Real, Text, Other };
 
 // The largest magnitudes of a number or real column's plain values, kept apart from the
 // columns' other state so that the pass over millions of them stays in a few cache lines.
@@ -413,7 +430,9 @@ std::vector<CellPath> CellPaths(const TableView& table, bool tabularDigits)
     std::vector<CellPath> paths;
     paths.reserve(table.ColumnCount());
     for (const ColumnDescriptor& column : table.Columns()) {
-        if (!tabularDigits || column.type == ColumnTypeText)
+        if (column.type == ColumnTypeText)
+            paths.push_back(CellPath::Text);
+        else if (!tabularDigits)
             paths.push_back(CellPath::Other);
         else
             paths.push_back(IsNumberType(column.type) ? CellPath::Unsigned : CellPath::Real);
@@ -457,6 +476,14 @@ void ScanRows(const TableView& table, const CellFont& font, int begin, int end, 
                         extremes.largestNegative = std::max(extremes.largestNegative, -value);
                     else
                         extremes.largestPositive = std::max(extremes.largestPositive, value);
+                    return;
+                }
+                break;
+            }
+            case CellPath::Text: {
+                const int cellHeight = scan.columns[column + 1].AddPlainText(font, row, cell);
+                if (cellHeight != ColumnWidth::kNotTaken) {
+                    height = std::max(height, cellHeight);
                     return;
                 }
                 break;

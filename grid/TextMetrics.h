@@ -73,13 +73,17 @@ struct TextEstimate {
 };
 TextEstimate EstimateText(TextMetrics& metrics, const unsigned char* text, std::size_t size);
 
-// Whether a three-byte UTF-8 sequence starts at `i` whose lead byte (E1..EC, EE, EF) admits
-// every continuation byte: those are decoded without NextCodePoint's range checks.
-inline bool IsPlainThreeByteSequence(const unsigned char* text, std::size_t size, std::size_t i)
+// The character of the three-byte UTF-8 sequence at `i`, or 0 to leave the bytes to
+// NextCodePoint: most characters of Chinese texts are decoded here, without its range checks,
+// as their lead bytes (E1..EC, EE, EF) admit no overlong form or surrogate.
+inline char32_t ThreeByteCharacterAt(const unsigned char* text, std::size_t size, std::size_t i)
 {
     const unsigned char lead = text[i];
-    return lead >= 0xE1 && lead <= 0xEF && lead != 0xED && size - i >= 3 && (text[i + 1] & 0xC0) == 0x80 &&
-           (text[i + 2] & 0xC0) == 0x80;
+    if (lead < 0xE1 || lead > 0xEF || lead == 0xED || size - i < 3 || (text[i + 1] & 0xC0) != 0x80 ||
+        (text[i + 2] & 0xC0) != 0x80)
+        return 0;
+    return (static_cast<char32_t>(lead & 0x0F) << 12) | (static_cast<char32_t>(text[i + 1] & 0x3F) << 6) |
+           (text[i + 2] & 0x3F);
 }
 
 // The same with glyphs from `glyphOf` (a pointer to each character's metrics); nothing when it
@@ -118,10 +122,7 @@ std::optional<TextEstimate> EstimateTextWith(const GlyphOf& glyphOf, int emptyLi
         char32_t c;
         if (text[i] < 0x80) {
             c = text[i++];
-        } else if (IsPlainThreeByteSequence(text, size, i)) {
-            // Most characters of Chinese texts: no overlong form or surrogate can start this way.
-            c = (static_cast<char32_t>(text[i] & 0x0F) << 12) | (static_cast<char32_t>(text[i + 1] & 0x3F) << 6) |
-                (text[i + 2] & 0x3F);
+        } else if ((c = ThreeByteCharacterAt(text, size, i)) != 0) {
             i += 3;
         } else {
             c = NextCodePoint(text, size, i);

@@ -60,3 +60,26 @@ TEST(TextEstimate, ControlCharactersLeaveTheTextToExactMeasuring)
 }
 
 }  // namespace
+
+// The quick decoding of three-byte characters agrees with the general decoder on every lead byte
+// from E0 to EF and every pair of bytes after it: where it decodes, the same character.
+TEST(TextEstimate, ThreeByteCharactersDecodeAsTheGeneralDecoderDoes)
+{
+    for (unsigned lead = 0xE0; lead <= 0xEF; ++lead) {
+        for (unsigned second = 0; second < 0x100; ++second) {
+            for (unsigned third = 0; third < 0x100; ++third) {
+                const unsigned char bytes[] = {static_cast<unsigned char>(lead), static_cast<unsigned char>(second),
+                                               static_cast<unsigned char>(third)};
+                std::size_t next = 0;
+                const char32_t general = NextCodePoint(bytes, 3, next);
+                const char32_t quick = ThreeByteCharacterAt(bytes, 3, 0);
+                if (quick != 0) {
+                    ASSERT_EQ(quick, general) << std::hex << lead << ' ' << second << ' ' << third;
+                    ASSERT_EQ(next, 3u) << std::hex << lead << ' ' << second << ' ' << third;
+                }
+            }
+        }
+        const unsigned char cut[] = {static_cast<unsigned char>(lead), 0x80};
+        EXPECT_EQ(ThreeByteCharacterAt(cut, 2, 0), 0u) << "a sequence cut short";
+    }
+}
