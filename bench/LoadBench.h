@@ -18,8 +18,8 @@ enum Measure : std::size_t {
     kLoadCpu,   // the processor time this process spent in it (less than kLoad when others compete)
     kRead,      // from Open to the list step: the file's bytes, header and descriptors
     kDecode,    // to the naming step: checking and indexing rows, the grid's table, measuring cells
-    kNaming,    // to the adjusting step: row names from the catalogue
-    kColumns,   // to the row sizing step: column widths
+    kNaming,    // to the adjusting step: row names from the catalogue, column widths on the window's thread meanwhile
+    kColumns,   // to the row sizing step: only the step's first per cents now
     kRows,      // to the end of the load: row heights
     kFinish,    // to the end of Open: the batch's end
     kReset,     // emptying the viewer of the previous load, before Open (not part of kLoad)

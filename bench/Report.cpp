@@ -89,8 +89,8 @@ void PrintDetails(const InputResult& result)
     Line("  processor time of the process", result, kLoadCpu);
     Line("  read (file, header, descriptors)", result, kRead);
     Line("  index rows, measure cells", result, kDecode);
-    Line("  name rows (wait for catalogue)", result, kNaming);
-    Line("  set column widths", result, kColumns);
+    Line("  name rows | column widths beside", result, kNaming);
+    Line("  show the sizing step's per cents", result, kColumns);
     Line("  row heights from labels, set", result, kRows);
     Line("  end of batch", result, kFinish);
     Line("first paint after the load", result, kPaint);

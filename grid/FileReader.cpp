@@ -165,8 +165,12 @@ void FileReader::FillGrid()
     sizer.MeasureCells();
 
     StartStep(L"正在匹配标签...", LoadReport::Step::MatchLabels);
+    // The column widths need no names: they are fitted while the rows are named.
+    std::vector<unsigned> namingPercents;
+    std::future<std::optional<RowNaming>> naming = StartMatchingLabels(namingPercents);
+    sizer.SizeColumns();
     try {
-        MatchLabels();
+        FinishMatchingLabels(naming, namingPercents);
     } catch (const TableError& error) {
         m_report->ShowNamingWarning(error.Message(), DetailOf(error));
     } catch (const std::bad_alloc&) {
@@ -177,7 +181,6 @@ void FileReader::FillGrid()
 
     StartStep(L"正在调整表格...", LoadReport::Step::AdjustTable);
     SetStatus(L"0%", 2);
-    sizer.SizeColumns();
     SetStatus(L"50%", 2);
     m_report->StepStarted(LoadReport::Step::SizeRows);
     sizer.SizeRows();

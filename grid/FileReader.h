@@ -3,6 +3,7 @@
 
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "CatalogueCache.h"
 #include "FileBuffer.h"
 #include "LoadReport.h"
+#include "RowNames.h"
+#include "TableDecoder.h"
 #include "TableFormat.h"
 
 class TableError;
@@ -54,8 +57,16 @@ private:
     void BuildModel();
     void StartReadingCatalogue();
     std::shared_ptr<const Catalogue> TakeCatalogue();
-    // MatchLabels without turning its failures into message texts.
-    void NameRows();
+    // The rows' names (none when the table has no name column), failures as message texts.
+    std::optional<RowNaming> FindRowNames(const RowProgress& progress);
+    // The same without turning its failures into message texts; touches neither the window
+    // nor the grid, so it can run on another thread.
+    std::optional<RowNaming> NameRows(const RowProgress& progress);
+    void ShowRowNames(std::optional<RowNaming> naming);
+    // MatchLabels in two halves, so that this thread can work meanwhile: the naming on
+    // another thread, then its names and per cents shown (or its failure raised).
+    std::future<std::optional<RowNaming>> StartMatchingLabels(std::vector<unsigned>& percents);
+    void FinishMatchingLabels(std::future<std::optional<RowNaming>>& naming, const std::vector<unsigned>& percents);
 
     LoadReport* m_report;
     TableGrid* m_grid;

@@ -2,6 +2,8 @@
 // folder's, else the one beside the table), which is read on a second thread while the loader
 // reads the table and measures the cells.
 #include <exception>
+#include <optional>
+#include <vector>
 #include <new>
 #include <system_error>
 
@@ -48,13 +50,19 @@ std::shared_ptr<const Catalogue> FileReader::TakeCatalogue()
 
 void FileReader::MatchLabels()
 {
+    const RowProgress progress = [this](unsigned percent) { SetStatus(wxString::Format("%u%%", percent), 2); };
+    ShowRowNames(FindRowNames(progress));
+}
+
+std::optional<RowNaming> FileReader::FindRowNames(const RowProgress& progress)
+{
     const std::string place = m_cataloguePath;
     try {
-        NameRows();
+        return NameRows(progress);
     } catch (const TableError&) {
         throw;
     } catch (const std::bad_alloc&) {
-        // On either thread: a catalogue too large for the memory left costs the names only.
+        // On any thread: a catalogue too large for the memory left costs the names only.
         throw TableError(messages::kCannotReadCatalogue, Fault(FaultKind::OutOfMemory));
     } catch (const std::exception& failure) {
         // Whatever else goes wrong in naming (no thread to be had, a library's own failure)
@@ -64,7 +72,7 @@ void FileReader::MatchLabels()
     }
 }
 
-void FileReader::NameRows()
+std::optional<RowNaming> FileReader::NameRows(const RowProgress& progress)
 {
     // The path stays known only for a catalogue that could be read.
     std::string path = std::move(m_cataloguePath);
@@ -74,8 +82,44 @@ void FileReader::NameRows()
     const TableView& table = m_model->Table();
     const auto nameColumn = FindNameColumn(table);
     if (!nameColumn)
+        return std::nullopt;
+    return ::NameRows(table, *nameColumn, *catalogue, progress);
+}
+
+void FileReader::ShowRowNames(std::optional<RowNaming> naming)
+{
+    if (!naming)
         return;
     m_grid->SetRowLabelSize(100);
-    const RowProgress progress = [this](unsigned percent) { SetStatus(wxString::Format("%u%%", percent), 2); };
-    m_model->SetRowNames(::NameRows(table, *nameColumn, *catalogue, progress));
+    m_model->SetRowNames(std::move(*naming));
+}
+
+std::future<std::optional<RowNaming>> FileReader::StartMatchingLabels(std::vector<unsigned>& percents)
+{
+    // Naming needs neither the window nor the grid: it runs on another thread, its per cents
+    // kept to be shown, in order, when it is done.
+    const auto name = [this, &percents] {
+        return FindRowNames([&percents](unsigned percent) { percents.push_back(percent); });
+    };
+    try {
+        return std::async(std::launch::async, name);
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, name);  // no thread to be had: named when finished
+    }
+}
+
+void FileReader::FinishMatchingLabels(std::future<std::optional<RowNaming>>& naming, const std::vector<unsigned>& percents)
+{
+    std::optional<RowNaming> found;
+    std::exception_ptr failure;
+    try {
+        found = naming.get();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    for (const unsigned percent : percents)
+        SetStatus(wxString::Format("%u%%", percent), 2);
+    if (failure)
+        std::rethrow_exception(failure);
+    ShowRowNames(std::move(found));
 }
