@@ -537,6 +537,14 @@ void TableSizer::SizeColumns()
     wxClientDC dc(m_grid.GetGridWindow());
     TextMetrics cells(dc, m_grid.GetDefaultCellFont());
     TextMetrics labels(dc, m_grid.GetLabelFont());
+    // From this many columns on, one-line ASCII labels and cells are summed from pairs of
+    // characters where the font allows it: proving a font's pairs costs about as much as
+    // measuring a few hundred texts.
+    constexpr int kColumnsForPairWidths = 256;
+    if (m_grid.GetNumberCols() >= kColumnsForPairWidths) {
+        cells.UsePairWidths();
+        labels.UsePairWidths();
+    }
     const int margin = ColumnMargin(m_grid);
     std::vector<int> widths(m_grid.GetNumberCols());
     for (int col = 0; col < m_grid.GetNumberCols(); ++col) {

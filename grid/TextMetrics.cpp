@@ -2,6 +2,7 @@
 #include "TextMetrics.h"
 
 #include "ManyLineText.h"
+#include "PairWidths.h"
 #include "Utf8.h"
 
 TextMetrics::TextMetrics(wxDC& dc, const wxFont& font) : m_dc(dc), m_font(font), m_basicPlane(0x10000)
@@ -11,6 +12,18 @@ TextMetrics::TextMetrics(wxDC& dc, const wxFont& font) : m_dc(dc), m_font(font),
     m_tabularDigits = true;
     for (char32_t c = '1'; c <= '9'; ++c)
         m_tabularDigits = m_tabularDigits && Of(c).advance == Of('0').advance;
+}
+
+TextMetrics::~TextMetrics() = default;
+
+void TextMetrics::UsePairWidths()
+{
+    if (m_pairs)
+        return;
+    m_pairs = PairWidths::Create(m_dc, m_font, [this](const wxString& text) {
+        m_dc.SetFont(m_font);
+        return m_dc.GetMultiLineTextExtent(text);
+    });
 }
 
 TextMetrics::Glyph TextMetrics::MeasureGlyph(char32_t c)
@@ -42,6 +55,10 @@ const TextMetrics::Glyph& TextMetrics::Measured(char32_t c)
 
 wxSize TextMetrics::Measure(const wxString& text)
 {
+    if (m_pairs) {
+        if (const std::optional<int> width = m_pairs->Width(text))
+            return {*width, m_pairs->LineHeight()};
+    }
     m_dc.SetFont(m_font);
     // The toolkit measures every line with the text layout: a text of a million lines would
     // take minutes.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -14,9 +15,12 @@
 
 #include "Utf8.h"
 
+class PairWidths;
+
 class TextMetrics {
 public:
     TextMetrics(wxDC& dc, const wxFont& font);
+    ~TextMetrics();
 
     struct Glyph {
         double advance = 0;
@@ -46,6 +50,9 @@ public:
 
     // Exact size of a text of one or more lines, as the grid measures cells.
     wxSize Measure(const wxString& text);
+    // Lets Measure sum one-line printable ASCII texts from pair widths where the font allows
+    // it: for the tens of thousands of labels and cells of a very wide table.
+    void UsePairWidths();
 
 private:
     const Glyph& Measured(char32_t c);
@@ -57,6 +64,7 @@ private:
     std::unordered_map<char32_t, Glyph> m_others;
     int m_emptyLineHeight = 0;
     bool m_tabularDigits = false;
+    std::unique_ptr<PairWidths> m_pairs;  // null unless asked for and the font allows
 };
 
 // Approximate size of a UTF-8 text as the grid would measure it: the widest line's sum of

@@ -1,0 +1,343 @@
+// Pair widths measured with the same text layout the toolkit measures with (Pango on a Cairo
+// context, on GTK 3), and the proof from the font's own tables that pairs are all that count.
+#include "PairWidths.h"
+
+#include <climits>
+#include <iterator>
+
+#ifdef __WXGTK3__
+#include <wx/fontutil.h>
+#include <wx/graphics.h>
+
+#include <hb-aat.h>
+#include <hb-ot.h>
+#include <pango/pangocairo.h>
+
+#include "OpenTypeLookups.h"
+#endif
+
+namespace {
+
+constexpr std::int32_t kUnknown = INT32_MIN;
+constexpr std::int32_t kNotPairwise = INT32_MIN + 1;
+constexpr std::int64_t kUnitsPerPixel = 1024;  // the text layout's units
+
+// Texts each font is checked on against the toolkit before its pairs are trusted: kerned
+// capitals, ligature candidates, digits, punctuation, and labels as the game names columns.
+const char* const kProbes[] = {
+    "AVATAR To Wa Ty Yo LT P. F, r.",
+    "fi ffi fl ffl Office waffle",
+    "0123456789 1111 -42.5e+10",
+    "itm_3071 Count_12 IsFlag_7 IconCode_65534",
+    "[{(|)}]!?.,;:'\"`~@#$%^&*-+=<>/\\ _",
+    "  leading and trailing  ",
+};
+
+}  // namespace
+
+#ifdef __WXGTK3__
+
+struct PairWidths::Layout {
+    PangoLayout* layout = nullptr;
+    PangoFont* font = nullptr;  // the font every printable ASCII character is shaped in
+    ~Layout()
+    {
+        if (font)
+            g_object_unref(font);
+        if (layout)
+            g_object_unref(layout);
+    }
+
+    // The one run of a one-line text, or null when it has more or none.
+    PangoGlyphItem* OnlyRun(const char* text, int size)
+    {
+        pango_layout_set_text(layout, text, size);
+        if (pango_layout_get_line_count(layout) != 1)
+            return nullptr;
+        PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
+        if (!line->runs || line->runs->next)
+            return nullptr;
+        return static_cast<PangoGlyphItem*>(line->runs->data);
+    }
+
+    // The layout's logical rectangle, in units.
+    PangoRectangle Logical()
+    {
+        PangoRectangle logical;
+        pango_layout_get_extents(layout, nullptr, &logical);
+        return logical;
+    }
+};
+
+namespace {
+
+hb_segment_properties_t PropertiesOf(const PangoAnalysis& analysis)
+{
+    hb_segment_properties_t properties = HB_SEGMENT_PROPERTIES_DEFAULT;
+    properties.direction = HB_DIRECTION_LTR;
+    properties.script = hb_script_from_iso15924_tag(
+        g_unicode_script_to_iso15924(static_cast<GUnicodeScript>(analysis.script)));
+    properties.language = hb_language_from_string(pango_language_to_string(analysis.language), -1);
+    return properties;
+}
+
+// The lookups of both tables that shaping a run of these properties applies.
+void CollectLookups(hb_face_t* face, const hb_segment_properties_t& properties, const std::vector<hb_feature_t>& features,
+                    hb_set_t* gsub, hb_set_t* gpos)
+{
+    hb_shape_plan_t* plan = hb_shape_plan_create_cached(face, &properties, features.data(),
+                                                        static_cast<unsigned>(features.size()), nullptr);
+    hb_ot_shape_plan_collect_lookups(plan, HB_OT_TAG_GSUB, gsub);
+    hb_ot_shape_plan_collect_lookups(plan, HB_OT_TAG_GPOS, gpos);
+    hb_shape_plan_destroy(plan);
+}
+
+}  // namespace
+
+std::unique_ptr<PairWidths> PairWidths::Create(wxDC& dc, const wxFont& font, const ToolkitSize& toolkit)
+{
+    std::unique_ptr<PairWidths> widths(new PairWidths);
+    if (!widths->Prepare(dc, font))
+        return nullptr;
+    int checked = 0;
+    for (const char* probe : kProbes) {
+        const wxString text = wxString::FromUTF8(probe);
+        const std::optional<int> width = widths->Width(text);
+        if (!width)
+            continue;
+        if (wxSize(*width, widths->m_lineHeight) != toolkit(text))
+            return nullptr;
+        ++checked;
+    }
+    // Most probes must have been compared: a font that joins or refuses most of them is not
+    // worth the pairs.
+    return checked * 2 > static_cast<int>(std::size(kProbes)) ? std::move(widths) : nullptr;
+}
+
+bool PairWidths::Prepare(wxDC& dc, const wxFont& font)
+{
+    wxGraphicsContext* graphics = dc.GetGraphicsContext();
+    cairo_t* cairo = graphics ? static_cast<cairo_t*>(graphics->GetNativeContext()) : nullptr;
+    if (!cairo || !font.IsOk())
+        return false;
+    m_layout = std::make_unique<Layout>();
+    m_layout->layout = pango_cairo_create_layout(cairo);
+    pango_layout_set_font_description(m_layout->layout, font.GetNativeFontInfo()->description);
+
+    // Each character alone: one glyph, of one font for all, at the start of a line as high as
+    // every other's.
+    for (unsigned c = kFirst; c < kFirst + kCount; ++c) {
+        const char text = static_cast<char>(c);
+        PangoGlyphItem* run = m_layout->OnlyRun(&text, 1);
+        if (!run || run->glyphs->num_glyphs != 1)
+            return false;
+        PangoFont* runFont = run->item->analysis.font;
+        if (!m_layout->font)
+            m_layout->font = static_cast<PangoFont*>(g_object_ref(runFont));
+        if (runFont != m_layout->font)
+            return false;
+        const PangoRectangle logical = m_layout->Logical();
+        const int height = PANGO_PIXELS_CEIL(logical.y + logical.height) - PANGO_PIXELS_FLOOR(logical.y);
+        if (logical.x != 0 || (m_lineHeight != 0 && height != m_lineHeight))
+            return false;
+        m_lineHeight = height;
+        m_glyph[c - kFirst] = run->glyphs->glyphs[0].glyph;
+    }
+
+    hb_font_t* hbFont = pango_font_get_hb_font(m_layout->font);
+    hb_face_t* face = hbFont ? hb_font_get_face(hbFont) : nullptr;
+    if (!face || hb_aat_layout_has_substitution(face) || hb_ot_var_has_data(face))
+        return false;
+    hb_set_t* glyphs = hb_set_create();
+    for (unsigned c = kFirst; c < kFirst + kCount; ++c) {
+        hb_codepoint_t nominal = 0;
+        // A glyph other than the character's own was substituted on its own.
+        if (!hb_font_get_nominal_glyph(hbFont, c, &nominal) || nominal != m_glyph[c - kFirst]) {
+            hb_set_destroy(glyphs);
+            return false;
+        }
+        hb_set_add(glyphs, nominal);
+    }
+
+    // The lookups of a run of letters and of a run of digits alone (another script to the
+    // shaper), judged together.
+    hb_feature_t featureBuffer[32];
+    guint featureCount = 0;
+    pango_font_get_features(m_layout->font, featureBuffer, G_N_ELEMENTS(featureBuffer), &featureCount);
+    const std::vector<hb_feature_t> features(featureBuffer, featureBuffer + featureCount);
+    hb_set_t* gsub = hb_set_create();
+    hb_set_t* gpos = hb_set_create();
+    bool shaped = true;
+    for (const char* run : {"Aa", "12"}) {
+        PangoGlyphItem* glyphRun = m_layout->OnlyRun(run, 2);
+        shaped = shaped && glyphRun;
+        if (glyphRun)
+            CollectLookups(face, PropertiesOf(glyphRun->item->analysis), features, gsub, gpos);
+    }
+    PairwiseShaping shaping;
+    if (shaped)
+        shaping = CheckPairwiseShaping(face, gsub, gpos, glyphs);
+    hb_set_destroy(gsub);
+    hb_set_destroy(gpos);
+    hb_set_destroy(glyphs);
+    if (!shaping.pairwise)
+        return false;
+
+    for (const std::vector<hb_codepoint_t>& ligature : shaping.ligatures) {
+        // Glyph to character: the printable ASCII characters have a glyph each, checked above;
+        // where two share one, the ligature is kept for the first.
+        std::u32string characters;
+        for (const hb_codepoint_t glyph : ligature) {
+            for (unsigned c = 0; c < kCount; ++c) {
+                if (m_glyph[c] == glyph) {
+                    characters += static_cast<char32_t>(kFirst + c);
+                    break;
+                }
+            }
+        }
+        m_startsLigature[characters[0] - kFirst] = true;
+        m_ligatures.push_back(std::move(characters));
+    }
+    return PrepareScripts();
+}
+
+bool PairWidths::PrepareScripts()
+{
+    for (const char lead : {'H', 'X', 'x', 'Z', 'q'}) {
+        bool free = true;
+        for (const std::u32string& ligature : m_ligatures)
+            free = free && ligature.find(static_cast<char32_t>(lead)) == std::u32string::npos;
+        if (free) {
+            m_lead = lead;
+            break;
+        }
+    }
+    if (m_lead == 0)
+        return false;
+    // Each character's advance at the end of a text of either script: after the lead letter,
+    // and alone for a digit or sign.
+    for (unsigned c = kFirst; c < kFirst + kCount; ++c) {
+        const char latin[2] = {m_lead, static_cast<char>(c)};
+        PangoGlyphItem* run = m_layout->OnlyRun(latin, 2);
+        if (!run || run->glyphs->num_glyphs != 2 || run->item->analysis.script != PANGO_SCRIPT_LATIN)
+            return false;
+        m_single[kLatin][c - kFirst] = run->glyphs->glyphs[1].geometry.width;
+        if (g_ascii_isalpha(static_cast<char>(c)))
+            continue;
+        const char common = static_cast<char>(c);
+        run = m_layout->OnlyRun(&common, 1);
+        if (!run || run->item->analysis.script != PANGO_SCRIPT_COMMON)
+            return false;
+        m_single[kCommon][c - kFirst] = run->glyphs->glyphs[0].geometry.width;
+    }
+    for (std::vector<std::int32_t>& pairs : m_pairs)
+        pairs.assign(kCount * kCount, kUnknown);
+    return true;
+}
+
+std::int32_t PairWidths::Pair(Script script, unsigned first, unsigned second)
+{
+    std::int32_t& pair = m_pairs[script][first * kCount + second];
+    if (pair != kUnknown)
+        return pair;
+    pair = kNotPairwise;
+    // A pair of a Latin text is shaped after the lead letter, which takes its own kerning
+    // with the pair's first character into its own advance.
+    const char text[3] = {m_lead, static_cast<char>(kFirst + first), static_cast<char>(kFirst + second)};
+    const int skip = script == kLatin ? 1 : 0;
+    PangoGlyphItem* run = m_layout->OnlyRun(text + 1 - skip, 2 + skip);
+    const PangoScript expected = script == kLatin ? PANGO_SCRIPT_LATIN : PANGO_SCRIPT_COMMON;
+    if (!run || run->item->analysis.font != m_layout->font || run->item->analysis.script != expected ||
+        run->glyphs->num_glyphs != 2 + skip)
+        return pair;
+    const PangoGlyphInfo* glyphs = run->glyphs->glyphs;
+    for (int k = 0; k < 2 + skip; ++k) {
+        if (run->glyphs->log_clusters[k] != k)
+            return pair;
+    }
+    if (glyphs[skip].glyph != m_glyph[first] || glyphs[skip + 1].glyph != m_glyph[second])
+        return pair;
+    // The last glyph ends the text as it would alone, and the line is just the advances.
+    const PangoRectangle logical = m_layout->Logical();
+    int sum = 0;
+    for (int k = 0; k < 2 + skip; ++k)
+        sum += glyphs[k].geometry.width;
+    if (glyphs[skip + 1].geometry.width != m_single[script][second] || logical.x != 0 || logical.width != sum)
+        return pair;
+    pair = glyphs[skip].geometry.width;
+    return pair;
+}
+
+#else  // not GTK 3: the toolkit measures every text
+
+struct PairWidths::Layout {};
+
+std::unique_ptr<PairWidths> PairWidths::Create(wxDC&, const wxFont&, const ToolkitSize&)
+{
+    return nullptr;
+}
+
+bool PairWidths::Prepare(wxDC&, const wxFont&)
+{
+    return false;
+}
+
+bool PairWidths::PrepareScripts()
+{
+    return false;
+}
+
+std::int32_t PairWidths::Pair(Script, unsigned, unsigned)
+{
+    return kNotPairwise;
+}
+
+#endif
+
+PairWidths::~PairWidths() = default;
+
+bool PairWidths::JoinsLigature(const wxString& text, std::size_t at) const
+{
+    for (const std::u32string& ligature : m_ligatures) {
+        if (at + ligature.size() > text.length())
+            continue;
+        bool same = true;
+        for (std::size_t k = 0; k < ligature.size() && same; ++k)
+            same = static_cast<char32_t>(text[at + k].GetValue()) == ligature[k];
+        if (same)
+            return true;
+    }
+    return false;
+}
+
+std::optional<int> PairWidths::Width(const wxString& text)
+{
+    if (text.empty())
+        return std::nullopt;
+    bool letters = false;
+    std::size_t i = 0;
+    for (wxString::const_iterator it = text.begin(); it != text.end(); ++it, ++i) {
+        const wxUniChar::value_type c = (*it).GetValue();
+        if (c < kFirst || c >= kFirst + kCount)
+            return std::nullopt;
+        if (m_startsLigature[c - kFirst] && JoinsLigature(text, i))
+            return std::nullopt;
+        letters = letters || (c | 0x20) - 'a' < 26u;
+    }
+    const Script script = letters ? kLatin : kCommon;
+    std::int64_t units = 0;
+    unsigned previous = kCount;
+    for (wxString::const_iterator it = text.begin(); it != text.end(); ++it) {
+        const unsigned index = static_cast<unsigned>((*it).GetValue() - kFirst);
+        if (previous != kCount) {
+            const std::int32_t pair = Pair(script, previous, index);
+            if (pair == kNotPairwise)
+                return std::nullopt;
+            units += pair;
+        }
+        previous = index;
+    }
+    units += m_single[script][previous];
+    // As the layout rounds its logical width to pixels: up, from a line that starts at 0.
+    return static_cast<int>((units + kUnitsPerPixel - 1) / kUnitsPerPixel);
+}

@@ -1,0 +1,59 @@
+// Exact widths of one-line printable ASCII texts in one font, summed from what each pair of
+// neighbouring characters adds: the toolkit's text layout takes microseconds a text, a table of
+// 65,535 columns has as many labels. Used only where the font is shown to shape pair by pair.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <wx/dc.h>
+#include <wx/font.h>
+#include <wx/string.h>
+
+class PairWidths {
+public:
+    // What the toolkit measures for a text with the same device context and font.
+    using ToolkitSize = std::function<wxSize(const wxString&)>;
+
+    // Null when the platform lays out text otherwise, or the font's shaping of printable ASCII
+    // is not pairwise, or a few probe texts do not come out as `toolkit` measures them.
+    static std::unique_ptr<PairWidths> Create(wxDC& dc, const wxFont& font, const ToolkitSize& toolkit);
+    ~PairWidths();
+    PairWidths(const PairWidths&) = delete;
+    PairWidths& operator=(const PairWidths&) = delete;
+
+    // The text's width in pixels; nothing when it is empty, holds a character outside printable
+    // ASCII or a sequence the font joins, or a pair of it that does not shape as two glyphs.
+    std::optional<int> Width(const wxString& text);
+    // The height of any such text (one line).
+    int LineHeight() const { return m_lineHeight; }
+
+    struct Layout;  // the text layout the pairs are measured with
+
+private:
+    // A text with a letter is shaped as one run of Latin script; a text of digits and signs
+    // alone as one of common script, with other lookups of the font: each has its widths.
+    enum Script { kLatin, kCommon, kScripts };
+
+    PairWidths() = default;
+    bool Prepare(wxDC& dc, const wxFont& font);
+    bool PrepareScripts();
+    bool JoinsLigature(const wxString& text, std::size_t at) const;
+    std::int32_t Pair(Script script, unsigned first, unsigned second);
+
+    static constexpr unsigned kFirst = 0x20, kCount = 0x7F - 0x20;
+    std::unique_ptr<Layout> m_layout;
+    // In text layout units (1/1024 pixel): each character's advance at the end of a text, and
+    // each pair's first advance as it stands before the second (kerning included).
+    std::int32_t m_single[kScripts][kCount] = {};
+    std::vector<std::int32_t> m_pairs[kScripts];
+    std::uint32_t m_glyph[kCount] = {};
+    char m_lead = 0;  // a letter in no ligature, put before a pair to shape it as Latin
+    std::vector<std::u32string> m_ligatures;  // as characters
+    bool m_startsLigature[kCount] = {};
+    int m_lineHeight = 0;
+};
