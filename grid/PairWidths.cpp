@@ -33,6 +33,20 @@ const char* const kProbes[] = {
     "  leading and trailing  ",
 };
 
+// The same for Chinese texts: names, and descriptions with full-width punctuation (where the
+// font may adjust the punctuation, which then is left to the toolkit).
+const char* const kHanProbes[] = {
+    "中文名称",
+    "采石场潮汐矿工铁匠，商人骑士。",
+    "一二三四五六七八九十",
+    "龙剑盾弓箭船帆海浪风暴山谷河流城堡塔楼火焰冰霜雷电毒影光暗",
+};
+
+// The character a Chinese character is measured after, so that it is shaped in a run of its
+// script (punctuation alone would not be), and the range of characters measured that way.
+constexpr char kHanLead[] = "\xe4\xb8\x80";  // U+4E00
+constexpr char32_t kHanFirst = 0x3000, kHanEnd = 0x10000;
+
 }  // namespace
 
 #ifdef __WXGTK3__
@@ -40,8 +54,14 @@ const char* const kProbes[] = {
 struct PairWidths::Layout {
     PangoLayout* layout = nullptr;
     PangoFont* font = nullptr;  // the font every printable ASCII character is shaped in
+    PangoFont* hanFont = nullptr;  // the font of a run of Chinese characters
+    hb_set_t* hanTouched = nullptr;  // the glyphs some lookup of such a run can act on
+    hb_codepoint_t hanLead = 0;  // the glyph of kHanLead
     ~Layout()
     {
+        hb_set_destroy(hanTouched);
+        if (hanFont)
+            g_object_unref(hanFont);
         if (font)
             g_object_unref(font);
         if (layout)
@@ -102,16 +122,34 @@ std::unique_ptr<PairWidths> PairWidths::Create(wxDC& dc, const wxFont& font, con
     int checked = 0;
     for (const char* probe : kProbes) {
         const wxString text = wxString::FromUTF8(probe);
-        const std::optional<int> width = widths->Width(text);
-        if (!width)
+        const std::optional<wxSize> size = widths->Size(text);
+        if (!size)
             continue;
-        if (wxSize(*width, widths->m_lineHeight) != toolkit(text))
+        if (*size != toolkit(text))
             return nullptr;
         ++checked;
     }
     // Most probes must have been compared: a font that joins or refuses most of them is not
     // worth the pairs.
-    return checked * 2 > static_cast<int>(std::size(kProbes)) ? std::move(widths) : nullptr;
+    if (checked * 2 <= static_cast<int>(std::size(kProbes)))
+        return nullptr;
+    if (!widths->PrepareHan())
+        return widths;
+    checked = 0;
+    for (const char* probe : kHanProbes) {
+        const wxString text = wxString::FromUTF8(probe);
+        const std::optional<wxSize> size = widths->Size(text);
+        if (!size)
+            continue;
+        if (*size != toolkit(text)) {
+            checked = 0;
+            break;
+        }
+        ++checked;
+    }
+    if (checked == 0)
+        widths->m_hanAdvance.clear();  // Chinese texts stay the toolkit's to measure
+    return widths;
 }
 
 bool PairWidths::Prepare(wxDC& dc, const wxFont& font)
@@ -268,6 +306,88 @@ std::int32_t PairWidths::Pair(Script script, unsigned first, unsigned second)
     return pair;
 }
 
+bool PairWidths::PrepareHan()
+{
+    PangoGlyphItem* run = m_layout->OnlyRun(kHanLead, 3);
+    if (!run || run->glyphs->num_glyphs != 1 || run->item->analysis.script != PANGO_SCRIPT_HAN)
+        return false;
+    PangoFont* font = run->item->analysis.font;
+    hb_font_t* hbFont = pango_font_get_hb_font(font);
+    hb_face_t* face = hbFont ? hb_font_get_face(hbFont) : nullptr;
+    const PangoRectangle logical = m_layout->Logical();
+    if (!face || hb_aat_layout_has_substitution(face) || hb_ot_var_has_data(face) || logical.x != 0)
+        return false;
+    m_hanLineHeight = PANGO_PIXELS_CEIL(logical.y + logical.height) - PANGO_PIXELS_FLOOR(logical.y);
+    m_layout->hanLead = run->glyphs->glyphs[0].glyph;
+
+    hb_feature_t featureBuffer[32];
+    guint featureCount = 0;
+    pango_font_get_features(font, featureBuffer, G_N_ELEMENTS(featureBuffer), &featureCount);
+    const std::vector<hb_feature_t> features(featureBuffer, featureBuffer + featureCount);
+    hb_set_t* lookups[2] = {hb_set_create(), hb_set_create()};
+    CollectLookups(face, PropertiesOf(run->item->analysis), features, lookups[0], lookups[1]);
+    hb_set_t* touched = hb_set_create();
+    const hb_tag_t tables[2] = {HB_OT_TAG_GSUB, HB_OT_TAG_GPOS};
+    for (int k = 0; k < 2; ++k) {
+        hb_codepoint_t lookup = HB_SET_VALUE_INVALID;
+        while (hb_set_next(lookups[k], &lookup))
+            hb_ot_layout_lookup_collect_glyphs(face, tables[k], lookup, touched, touched, touched, nullptr);
+        hb_set_destroy(lookups[k]);
+    }
+    m_layout->hanTouched = touched;
+    m_layout->hanFont = static_cast<PangoFont*>(g_object_ref(font));
+    m_hanAdvance.assign(kHanEnd - kHanFirst, kUnknown);
+    return true;
+}
+
+std::int32_t PairWidths::HanAdvance(char32_t c)
+{
+    std::int32_t& advance = m_hanAdvance[c - kHanFirst];
+    if (advance != kUnknown)
+        return advance;
+    advance = kNotPairwise;
+    std::string text = kHanLead;
+    text += wxString(wxUniChar(static_cast<unsigned>(c))).utf8_string();
+    PangoGlyphItem* run = m_layout->OnlyRun(text.data(), static_cast<int>(text.size()));
+    if (!run || run->item->analysis.font != m_layout->hanFont || run->item->analysis.script != PANGO_SCRIPT_HAN ||
+        run->glyphs->num_glyphs != 2 || run->glyphs->log_clusters[1] != 3)
+        return advance;
+    hb_font_t* hbFont = pango_font_get_hb_font(m_layout->hanFont);
+    hb_codepoint_t nominal = 0;
+    const PangoGlyphInfo* glyphs = run->glyphs->glyphs;
+    // Its own glyph, which no lookup of the run can change or move, and not a mark.
+    if (!hb_font_get_nominal_glyph(hbFont, c, &nominal) || glyphs[1].glyph != nominal ||
+        glyphs[0].glyph != m_layout->hanLead || hb_set_has(m_layout->hanTouched, nominal) ||
+        hb_ot_layout_get_glyph_class(hb_font_get_face(hbFont), nominal) == HB_OT_LAYOUT_GLYPH_CLASS_MARK)
+        return advance;
+    const PangoRectangle logical = m_layout->Logical();
+    if (logical.x != 0 || logical.width != glyphs[0].geometry.width + glyphs[1].geometry.width)
+        return advance;
+    advance = glyphs[1].geometry.width;
+    return advance;
+}
+
+std::optional<int> PairWidths::HanWidth(const wxString& text)
+{
+    if (m_hanAdvance.empty())
+        return std::nullopt;
+    bool han = false;  // without a Chinese character, the punctuation is a run of another script
+    std::int64_t units = 0;
+    for (wxString::const_iterator it = text.begin(); it != text.end(); ++it) {
+        const char32_t c = static_cast<char32_t>((*it).GetValue());
+        if (c < kHanFirst || c >= kHanEnd)
+            return std::nullopt;
+        han = han || g_unichar_get_script(static_cast<gunichar>(c)) == G_UNICODE_SCRIPT_HAN;
+        const std::int32_t advance = HanAdvance(c);
+        if (advance == kNotPairwise)
+            return std::nullopt;
+        units += advance;
+    }
+    if (!han)
+        return std::nullopt;
+    return static_cast<int>((units + kUnitsPerPixel - 1) / kUnitsPerPixel);
+}
+
 #else  // not GTK 3: the toolkit measures every text
 
 struct PairWidths::Layout {};
@@ -292,6 +412,21 @@ std::int32_t PairWidths::Pair(Script, unsigned, unsigned)
     return kNotPairwise;
 }
 
+bool PairWidths::PrepareHan()
+{
+    return false;
+}
+
+std::int32_t PairWidths::HanAdvance(char32_t)
+{
+    return kNotPairwise;
+}
+
+std::optional<int> PairWidths::HanWidth(const wxString&)
+{
+    return std::nullopt;
+}
+
 #endif
 
 PairWidths::~PairWidths() = default;
@@ -310,10 +445,20 @@ bool PairWidths::JoinsLigature(const wxString& text, std::size_t at) const
     return false;
 }
 
-std::optional<int> PairWidths::Width(const wxString& text)
+std::optional<wxSize> PairWidths::Size(const wxString& text)
 {
     if (text.empty())
         return std::nullopt;
+    if (static_cast<char32_t>(text[0].GetValue()) >= kHanFirst) {
+        const std::optional<int> width = HanWidth(text);
+        return width ? std::optional<wxSize>(wxSize(*width, m_hanLineHeight)) : std::nullopt;
+    }
+    const std::optional<int> width = AsciiWidth(text);
+    return width ? std::optional<wxSize>(wxSize(*width, m_lineHeight)) : std::nullopt;
+}
+
+std::optional<int> PairWidths::AsciiWidth(const wxString& text)
+{
     bool letters = false;
     std::size_t i = 0;
     for (wxString::const_iterator it = text.begin(); it != text.end(); ++it, ++i) {

@@ -26,11 +26,10 @@ public:
     PairWidths(const PairWidths&) = delete;
     PairWidths& operator=(const PairWidths&) = delete;
 
-    // The text's width in pixels; nothing when it is empty, holds a character outside printable
-    // ASCII or a sequence the font joins, or a pair of it that does not shape as two glyphs.
-    std::optional<int> Width(const wxString& text);
-    // The height of any such text (one line).
-    int LineHeight() const { return m_lineHeight; }
+    // The size in pixels of a one-line text of printable ASCII, or of Chinese characters and
+    // their punctuation alone; nothing when it is neither, holds a sequence the font joins, or
+    // a pair or character that does not shape as alone.
+    std::optional<wxSize> Size(const wxString& text);
 
     struct Layout;  // the text layout the pairs are measured with
 
@@ -44,6 +43,12 @@ private:
     bool PrepareScripts();
     bool JoinsLigature(const wxString& text, std::size_t at) const;
     std::int32_t Pair(Script script, unsigned first, unsigned second);
+    std::optional<int> AsciiWidth(const wxString& text);
+    // Chinese texts are shaped in their own font, where no lookup touches most characters:
+    // such a character adds its advance, whatever its neighbours.
+    bool PrepareHan();
+    std::int32_t HanAdvance(char32_t c);
+    std::optional<int> HanWidth(const wxString& text);
 
     static constexpr unsigned kFirst = 0x20, kCount = 0x7F - 0x20;
     std::unique_ptr<Layout> m_layout;
@@ -56,4 +61,6 @@ private:
     std::vector<std::u32string> m_ligatures;  // as characters
     bool m_startsLigature[kCount] = {};
     int m_lineHeight = 0;
+    std::vector<std::int32_t> m_hanAdvance;  // by character from kHanFirst; empty without a Han font
+    int m_hanLineHeight = 0;
 };

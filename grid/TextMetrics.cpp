@@ -56,8 +56,8 @@ const TextMetrics::Glyph& TextMetrics::Measured(char32_t c)
 wxSize TextMetrics::Measure(const wxString& text)
 {
     if (m_pairs) {
-        if (const std::optional<int> width = m_pairs->Width(text))
-            return {*width, m_pairs->LineHeight()};
+        if (const std::optional<wxSize> size = m_pairs->Size(text))
+            return *size;
     }
     m_dc.SetFont(m_font);
     // The toolkit measures every line with the text layout: a text of a million lines would
