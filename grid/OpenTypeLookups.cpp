@@ -285,8 +285,14 @@ void JudgeSubtable(TableBytes& table, bool substitution, unsigned type, std::siz
         }
     }
     switch (type) {
-    case 1:  // single and pair adjustments: what the pairs show
+    case 1:  // single adjustments: what a character alone shows
+        return;
     case 2:
+        // Pair adjustments: what the pairs show as long as only the first glyph's advance
+        // changes. One that changes the second's, of any glyphs, would also change a pair
+        // measured after another character.
+        if ((table.U16(at + 6) & 0x0004) != 0)
+            shaping.pairwise = false;
         return;
     case 3:  // cursive attachment, and the mark attachments by their marks' coverage
     case 4:

@@ -9,7 +9,8 @@
 
 struct PairwiseShaping {
     // Every lookup that can act on such a text is context-free or pairwise: a single or pair
-    // adjustment of positions, or a ligature listed below. False when a lookup looks further
+    // adjustment of positions (a pair's only of its first glyph's advance, in every pair
+    // adjustment of the lookups), or a ligature listed below. False when a lookup looks further
     // (a context, a chain, a substitution the pairs would not show) or the tables cannot be read.
     bool pairwise = false;
     // The glyph sequences a ligature of the font joins, each made only of the given glyphs: a

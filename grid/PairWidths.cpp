@@ -40,6 +40,8 @@ const char* const kHanProbes[] = {
     "采石场潮汐矿工铁匠，商人骑士。",
     "一二三四五六七八九十",
     "龙剑盾弓箭船帆海浪风暴山谷河流城堡塔楼火焰冰霜雷电毒影光暗",
+    "人336潮技，光矿11。",
+    "12级经验+50% (3)",
 };
 
 // The character a Chinese character is measured after, so that it is shaped in a run of its
@@ -56,9 +58,14 @@ struct PairWidths::Layout {
     PangoFont* font = nullptr;  // the font every printable ASCII character is shaped in
     PangoFont* hanFont = nullptr;  // the font of a run of Chinese characters
     hb_set_t* hanTouched = nullptr;  // the glyphs some lookup of such a run can act on
+    hb_set_t* hanLookups[2] = {};  // of such a run, GSUB and GPOS
+    hb_set_t* hanPairwise = nullptr;  // touched glyphs shown to be acted on pair by pair
     hb_codepoint_t hanLead = 0;  // the glyph of kHanLead
     ~Layout()
     {
+        hb_set_destroy(hanPairwise);
+        hb_set_destroy(hanLookups[0]);
+        hb_set_destroy(hanLookups[1]);
         hb_set_destroy(hanTouched);
         if (hanFont)
             g_object_unref(hanFont);
@@ -78,6 +85,35 @@ struct PairWidths::Layout {
         if (!line->runs || line->runs->next)
             return nullptr;
         return static_cast<PangoGlyphItem*>(line->runs->data);
+    }
+
+    // The run of `ascii` shaped after kHanLead, as in a Chinese text, or null when the line
+    // is not those two runs.
+    PangoGlyphItem* AfterHanLead(const char* ascii, int size)
+    {
+        std::string text = kHanLead;
+        text.append(ascii, static_cast<std::size_t>(size));
+        pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+        if (pango_layout_get_line_count(layout) != 1)
+            return nullptr;
+        PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
+        if (!line->runs || !line->runs->next || line->runs->next->next)
+            return nullptr;
+        const auto* lead = static_cast<PangoGlyphItem*>(line->runs->data);
+        auto* run = static_cast<PangoGlyphItem*>(line->runs->next->data);
+        if (lead->item->analysis.font != hanFont || lead->glyphs->num_glyphs != 1 || run->item->analysis.font != font ||
+            run->item->analysis.script != PANGO_SCRIPT_HAN || run->glyphs->num_glyphs != size)
+            return nullptr;
+        for (int k = 0; k < size; ++k) {
+            if (run->glyphs->log_clusters[k] != k)
+                return nullptr;
+        }
+        // The line is just the advances.
+        int sum = lead->glyphs->glyphs[0].geometry.width;
+        for (int k = 0; k < size; ++k)
+            sum += run->glyphs->glyphs[k].geometry.width;
+        const PangoRectangle logical = Logical();
+        return logical.x == 0 && logical.width == sum ? run : nullptr;
     }
 
     // The layout's logical rectangle, in units.
@@ -279,6 +315,14 @@ std::int32_t PairWidths::Pair(Script script, unsigned first, unsigned second)
     if (pair != kUnknown)
         return pair;
     pair = kNotPairwise;
+    if (script == kHan) {
+        const char text[2] = {static_cast<char>(kFirst + first), static_cast<char>(kFirst + second)};
+        const PangoGlyphItem* run = m_layout->AfterHanLead(text, 2);
+        if (run && run->glyphs->glyphs[0].glyph == m_glyph[first] && run->glyphs->glyphs[1].glyph == m_glyph[second] &&
+            run->glyphs->glyphs[1].geometry.width == m_single[kHan][second])
+            pair = run->glyphs->glyphs[0].geometry.width;
+        return pair;
+    }
     // A pair of a Latin text is shaped after the lead letter, which takes its own kerning
     // with the pair's first character into its own advance.
     const char text[3] = {m_lead, static_cast<char>(kFirst + first), static_cast<char>(kFirst + second)};
@@ -332,12 +376,96 @@ bool PairWidths::PrepareHan()
         hb_codepoint_t lookup = HB_SET_VALUE_INVALID;
         while (hb_set_next(lookups[k], &lookup))
             hb_ot_layout_lookup_collect_glyphs(face, tables[k], lookup, touched, touched, touched, nullptr);
-        hb_set_destroy(lookups[k]);
+        m_layout->hanLookups[k] = lookups[k];
     }
     m_layout->hanTouched = touched;
+    m_layout->hanPairwise = hb_set_create();
     m_layout->hanFont = static_cast<PangoFont*>(g_object_ref(font));
     m_hanAdvance.assign(kHanEnd - kHanFirst, kUnknown);
+    m_hanKerned.assign(kHanEnd - kHanFirst, false);
+    m_asciiInHan = PrepareAsciiInHan();
     return true;
+}
+
+bool PairWidths::PrepareAsciiInHan()
+{
+    // Each digit and sign at the end of a Chinese text, in the printable ASCII font. A space
+    // takes the font of the run it is in, so it is left to the toolkit.
+    hb_set_t* glyphs = hb_set_create();
+    for (unsigned c = kFirst + 1; c < kFirst + kCount; ++c) {
+        if (g_ascii_isalpha(static_cast<char>(c)))
+            continue;
+        const char text = static_cast<char>(c);
+        const PangoGlyphItem* run = m_layout->AfterHanLead(&text, 1);
+        if (!run || run->glyphs->glyphs[0].glyph != m_glyph[c - kFirst]) {
+            hb_set_destroy(glyphs);
+            return false;
+        }
+        m_single[kHan][c - kFirst] = run->glyphs->glyphs[0].geometry.width;
+        hb_set_add(glyphs, m_glyph[c - kFirst]);
+    }
+    // Such a text is as high as the two fonts' runs together make a line.
+    const PangoRectangle logical = m_layout->Logical();
+    m_mixedLineHeight = PANGO_PIXELS_CEIL(logical.y + logical.height) - PANGO_PIXELS_FLOOR(logical.y);
+
+    // The lookups of that run on digits and signs alone, as for the other scripts.
+    const PangoGlyphItem* run = m_layout->AfterHanLead("12", 2);
+    hb_font_t* hbFont = pango_font_get_hb_font(m_layout->font);
+    hb_feature_t featureBuffer[32];
+    guint featureCount = 0;
+    pango_font_get_features(m_layout->font, featureBuffer, G_N_ELEMENTS(featureBuffer), &featureCount);
+    const std::vector<hb_feature_t> features(featureBuffer, featureBuffer + featureCount);
+    hb_set_t* gsub = hb_set_create();
+    hb_set_t* gpos = hb_set_create();
+    PairwiseShaping shaping;
+    if (run) {
+        hb_face_t* face = hb_font_get_face(hbFont);
+        CollectLookups(face, PropertiesOf(run->item->analysis), features, gsub, gpos);
+        shaping = CheckPairwiseShaping(face, gsub, gpos, glyphs);
+    }
+    hb_set_destroy(gsub);
+    hb_set_destroy(gpos);
+    hb_set_destroy(glyphs);
+    return shaping.pairwise && shaping.ligatures.empty();
+}
+
+bool PairWidths::HanPairwise(std::uint32_t glyph)
+{
+    // Judged on all the touched glyphs met so far together, since a lookup may join them.
+    hb_set_add(m_layout->hanPairwise, glyph);
+    hb_face_t* face = hb_font_get_face(pango_font_get_hb_font(m_layout->hanFont));
+    const PairwiseShaping shaping =
+        CheckPairwiseShaping(face, m_layout->hanLookups[0], m_layout->hanLookups[1], m_layout->hanPairwise);
+    if (shaping.pairwise && shaping.ligatures.empty())
+        return true;
+    hb_set_del(m_layout->hanPairwise, glyph);
+    return false;
+}
+
+std::int32_t PairWidths::HanPair(char32_t first, char32_t second)
+{
+    const std::uint64_t key = (static_cast<std::uint64_t>(first) << 32) | second;
+    const auto known = m_hanPairs.find(key);
+    if (known != m_hanPairs.end())
+        return known->second;
+    std::int32_t& pair = m_hanPairs[key];
+    pair = kNotPairwise;
+    std::string text = kHanLead;
+    text += wxString(wxUniChar(static_cast<unsigned>(first))).utf8_string();
+    const int secondAt = static_cast<int>(text.size());
+    text += wxString(wxUniChar(static_cast<unsigned>(second))).utf8_string();
+    PangoGlyphItem* run = m_layout->OnlyRun(text.data(), static_cast<int>(text.size()));
+    if (!run || run->item->analysis.font != m_layout->hanFont || run->glyphs->num_glyphs != 3 ||
+        run->glyphs->log_clusters[1] != 3 || run->glyphs->log_clusters[2] != secondAt)
+        return pair;
+    // The second character ends the text as it would alone, and the line is just the advances.
+    const PangoGlyphInfo* glyphs = run->glyphs->glyphs;
+    const PangoRectangle logical = m_layout->Logical();
+    if (glyphs[2].geometry.width != HanAdvance(second) || logical.x != 0 ||
+        logical.width != glyphs[0].geometry.width + glyphs[1].geometry.width + glyphs[2].geometry.width)
+        return pair;
+    pair = glyphs[1].geometry.width;
+    return pair;
 }
 
 std::int32_t PairWidths::HanAdvance(char32_t c)
@@ -355,37 +483,71 @@ std::int32_t PairWidths::HanAdvance(char32_t c)
     hb_font_t* hbFont = pango_font_get_hb_font(m_layout->hanFont);
     hb_codepoint_t nominal = 0;
     const PangoGlyphInfo* glyphs = run->glyphs->glyphs;
-    // Its own glyph, which no lookup of the run can change or move, and not a mark.
+    // Its own glyph, not a mark, and one that no lookup of the run can change or move or
+    // that lookups act on pair by pair only.
     if (!hb_font_get_nominal_glyph(hbFont, c, &nominal) || glyphs[1].glyph != nominal ||
-        glyphs[0].glyph != m_layout->hanLead || hb_set_has(m_layout->hanTouched, nominal) ||
+        glyphs[0].glyph != m_layout->hanLead ||
         hb_ot_layout_get_glyph_class(hb_font_get_face(hbFont), nominal) == HB_OT_LAYOUT_GLYPH_CLASS_MARK)
+        return advance;
+    const bool kerned = hb_set_has(m_layout->hanTouched, nominal);
+    if (kerned && !HanPairwise(nominal))
         return advance;
     const PangoRectangle logical = m_layout->Logical();
     if (logical.x != 0 || logical.width != glyphs[0].geometry.width + glyphs[1].geometry.width)
         return advance;
+    m_hanKerned[c - kHanFirst] = kerned;
     advance = glyphs[1].geometry.width;
     return advance;
 }
 
-std::optional<int> PairWidths::HanWidth(const wxString& text)
+std::optional<wxSize> PairWidths::HanSize(const wxString& text)
 {
     if (m_hanAdvance.empty())
         return std::nullopt;
     bool han = false;  // without a Chinese character, the punctuation is a run of another script
+    bool ascii = false;
     std::int64_t units = 0;
+    char32_t previous = 0;
+    unsigned previousAscii = kCount;
     for (wxString::const_iterator it = text.begin(); it != text.end(); ++it) {
         const char32_t c = static_cast<char32_t>((*it).GetValue());
+        if (c > kFirst && c < kFirst + kCount && !g_ascii_isalpha(static_cast<char>(c)) && m_asciiInHan) {
+            // A digit or sign: as in a run of them after a Chinese character.
+            const unsigned index = c - kFirst;
+            if (previousAscii != kCount) {
+                const std::int32_t pair = Pair(kHan, previousAscii, index);
+                if (pair == kNotPairwise)
+                    return std::nullopt;
+                units += pair - m_single[kHan][previousAscii];
+            }
+            units += m_single[kHan][index];
+            previousAscii = index;
+            previous = 0;
+            ascii = true;
+            continue;
+        }
+        previousAscii = kCount;
         if (c < kHanFirst || c >= kHanEnd)
             return std::nullopt;
         han = han || g_unichar_get_script(static_cast<gunichar>(c)) == G_UNICODE_SCRIPT_HAN;
         const std::int32_t advance = HanAdvance(c);
         if (advance == kNotPairwise)
             return std::nullopt;
+        // The character before adds its own advance, or with two touched ones what the pair
+        // shows.
+        if (previous != 0 && m_hanKerned[previous - kHanFirst] && m_hanKerned[c - kHanFirst]) {
+            const std::int32_t pair = HanPair(previous, c);
+            if (pair == kNotPairwise)
+                return std::nullopt;
+            units += pair - m_hanAdvance[previous - kHanFirst];
+        }
         units += advance;
+        previous = c;
     }
     if (!han)
         return std::nullopt;
-    return static_cast<int>((units + kUnitsPerPixel - 1) / kUnitsPerPixel);
+    return wxSize(static_cast<int>((units + kUnitsPerPixel - 1) / kUnitsPerPixel),
+                  ascii ? m_mixedLineHeight : m_hanLineHeight);
 }
 
 #else  // not GTK 3: the toolkit measures every text
@@ -422,7 +584,22 @@ std::int32_t PairWidths::HanAdvance(char32_t)
     return kNotPairwise;
 }
 
-std::optional<int> PairWidths::HanWidth(const wxString&)
+bool PairWidths::HanPairwise(std::uint32_t)
+{
+    return false;
+}
+
+std::int32_t PairWidths::HanPair(char32_t, char32_t)
+{
+    return kNotPairwise;
+}
+
+bool PairWidths::PrepareAsciiInHan()
+{
+    return false;
+}
+
+std::optional<wxSize> PairWidths::HanSize(const wxString&)
 {
     return std::nullopt;
 }
@@ -449,12 +626,9 @@ std::optional<wxSize> PairWidths::Size(const wxString& text)
 {
     if (text.empty())
         return std::nullopt;
-    if (static_cast<char32_t>(text[0].GetValue()) >= kHanFirst) {
-        const std::optional<int> width = HanWidth(text);
-        return width ? std::optional<wxSize>(wxSize(*width, m_hanLineHeight)) : std::nullopt;
-    }
-    const std::optional<int> width = AsciiWidth(text);
-    return width ? std::optional<wxSize>(wxSize(*width, m_lineHeight)) : std::nullopt;
+    if (const std::optional<int> width = AsciiWidth(text))
+        return wxSize(*width, m_lineHeight);
+    return HanSize(text);
 }
 
 std::optional<int> PairWidths::AsciiWidth(const wxString& text)

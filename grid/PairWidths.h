@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <wx/dc.h>
@@ -36,7 +37,9 @@ public:
 private:
     // A text with a letter is shaped as one run of Latin script; a text of digits and signs
     // alone as one of common script, with other lookups of the font: each has its widths.
-    enum Script { kLatin, kCommon, kScripts };
+    // Digits and signs in a Chinese text are shaped in a run of Chinese script, in the font of
+    // printable ASCII, with that script's lookups.
+    enum Script { kLatin, kCommon, kHan, kScripts };
 
     PairWidths() = default;
     bool Prepare(wxDC& dc, const wxFont& font);
@@ -46,9 +49,14 @@ private:
     std::optional<int> AsciiWidth(const wxString& text);
     // Chinese texts are shaped in their own font, where no lookup touches most characters:
     // such a character adds its advance, whatever its neighbours.
+    // The few characters some lookup does touch (punctuation a font kerns) add what they add
+    // before their neighbour, where the lookups are shown to act pair by pair on them.
     bool PrepareHan();
+    bool PrepareAsciiInHan();
     std::int32_t HanAdvance(char32_t c);
-    std::optional<int> HanWidth(const wxString& text);
+    bool HanPairwise(std::uint32_t glyph);
+    std::int32_t HanPair(char32_t first, char32_t second);
+    std::optional<wxSize> HanSize(const wxString& text);
 
     static constexpr unsigned kFirst = 0x20, kCount = 0x7F - 0x20;
     std::unique_ptr<Layout> m_layout;
@@ -62,5 +70,9 @@ private:
     bool m_startsLigature[kCount] = {};
     int m_lineHeight = 0;
     std::vector<std::int32_t> m_hanAdvance;  // by character from kHanFirst; empty without a Han font
+    std::vector<bool> m_hanKerned;  // by character: its glyph is one a lookup acts on
+    std::unordered_map<std::uint64_t, std::int32_t> m_hanPairs;  // of two such characters
     int m_hanLineHeight = 0;
+    bool m_asciiInHan = false;  // digits and signs may be summed in a Chinese text
+    int m_mixedLineHeight = 0;  // of a Chinese text with digits or signs
 };
