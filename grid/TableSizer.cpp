@@ -561,14 +561,22 @@ void TableSizer::SizeColumns()
             CellTextBuffer buffer;
             return TextFromUtf8(CellTextOf(candidate.cell, buffer));
         };
+        int labelWidth = -1;
+        int cellWidth = 0;
+        // A label summed from pairs of characters costs less than estimating the cells: it is
+        // known first, and only cells that could be wider are measured.
+        if (const std::optional<wxSize> summed = labels.Summed(label)) {
+            labelWidth = summed->x;
+            cellWidth = column.Widest(cells, labelWidth, textOf);
+            widths[col] = std::max(cellWidth, labelWidth) + margin;
+            continue;
+        }
         // The label or the cells, whichever promises the wider text, is measured first; the
         // other only when it could still be wider. Most columns of a wide table are as wide
         // as their label, or as their cells, by far.
         const wxScopedCharBuffer utf8 = label.utf8_str();
         const TextEstimate labelEstimate =
             EstimateText(labels, reinterpret_cast<const unsigned char*>(utf8.data()), utf8.length());
-        int labelWidth = -1;
-        int cellWidth = 0;
         if (labelEstimate.exactOnly || labelEstimate.width >= column.BestEstimate(cells)) {
             labelWidth = labels.Measure(label).x;
             cellWidth = column.Widest(cells, labelWidth, textOf);

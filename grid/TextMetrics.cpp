@@ -26,6 +26,11 @@ void TextMetrics::UsePairWidths()
     });
 }
 
+std::optional<wxSize> TextMetrics::Summed(const wxString& text)
+{
+    return m_pairs ? m_pairs->Size(text) : std::nullopt;
+}
+
 TextMetrics::Glyph TextMetrics::MeasureGlyph(char32_t c)
 {
     // Sixteen copies measure the advance to a sixteenth of a pixel.

@@ -53,6 +53,9 @@ public:
     // Lets Measure sum one-line printable ASCII texts from pair widths where the font allows
     // it: for the tens of thousands of labels and cells of a very wide table.
     void UsePairWidths();
+    // The size Measure gives, when it is summed from pairs; nothing when the text would have
+    // to be measured.
+    std::optional<wxSize> Summed(const wxString& text);
 
 private:
     const Glyph& Measured(char32_t c);
