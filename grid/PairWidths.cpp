@@ -41,7 +41,7 @@ const char* const kHanProbes[] = {
     "一二三四五六七八九十",
     "龙剑盾弓箭船帆海浪风暴山谷河流城堡塔楼火焰冰霜雷电毒影光暗",
     "人336潮技，光矿11。",
-    "12级经验+50% (3)",
+    "12级经验+50%(3)",
 };
 
 // The character a Chinese character is measured after, so that it is shaped in a run of its
@@ -527,7 +527,8 @@ std::optional<wxSize> PairWidths::HanSize(const wxString& text)
             continue;
         }
         previousAscii = kCount;
-        if (c < kHanFirst || c >= kHanEnd)
+        // A space or format character takes the font of the run it is in, whatever covers it.
+        if (c < kHanFirst || c >= kHanEnd || !g_unichar_isgraph(static_cast<gunichar>(c)))
             return std::nullopt;
         han = han || g_unichar_get_script(static_cast<gunichar>(c)) == G_UNICODE_SCRIPT_HAN;
         const std::int32_t advance = HanAdvance(c);

@@ -71,7 +71,7 @@ TEST_F(PairWidthsTest, EverySummedWidthEqualsTheToolkits)
     texts.insert(texts.end(), game.begin(), game.end());
     // Left to the toolkit: several lines, controls, Latin with Chinese, other scripts, a
     // space in a Chinese text, ligatures where the font has them.
-    for (const char* text : {"a\nb", "tab\there", "Lv.铁矿石", "Boss巨龙", "Текст", "中 文", "ｆｕｌｌ", "office", "fi"})
+    for (const char* text : {"a\nb", "tab\there", "Lv.铁矿石", "Boss巨龙", "Текст", "中 文", "中　文", "ｆｕｌｌ", "office", "fi"})
         texts.push_back(text);
 
     wxClientDC dc(Grid().GetGridWindow());
@@ -90,7 +90,7 @@ TEST_F(PairWidthsTest, EverySummedWidthEqualsTheToolkits)
         }
         for (const std::string& utf8 : game)
             EXPECT_TRUE(widths->Size(wxString::FromUTF8(utf8))) << font.name << ": \"" << utf8 << "\" left to the toolkit";
-        for (const char* refused : {"", "a\nb", "tab\there", "Lv.铁矿石", "Текст", "中 文"})
+        for (const char* refused : {"", "a\nb", "tab\there", "Lv.铁矿石", "Текст", "中 文", "中　文"})
             EXPECT_FALSE(widths->Size(wxString::FromUTF8(refused))) << font.name << ": \"" << refused << "\" summed";
     }
 }
