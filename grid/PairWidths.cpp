@@ -127,6 +127,14 @@ struct PairWidths::Layout {
 
 namespace {
 
+// Whether the shaper would use the font's AAT tables, whose state machines are not judged,
+// or its variations, which may change which lookups apply.
+bool UnjudgedTables(hb_face_t* face)
+{
+    return hb_aat_layout_has_substitution(face) || hb_aat_layout_has_positioning(face) ||
+           hb_aat_layout_has_tracking(face) || hb_ot_var_has_data(face);
+}
+
 hb_segment_properties_t PropertiesOf(const PangoAnalysis& analysis)
 {
     hb_segment_properties_t properties = HB_SEGMENT_PROPERTIES_DEFAULT;
@@ -220,7 +228,7 @@ bool PairWidths::Prepare(wxDC& dc, const wxFont& font)
 
     hb_font_t* hbFont = pango_font_get_hb_font(m_layout->font);
     hb_face_t* face = hbFont ? hb_font_get_face(hbFont) : nullptr;
-    if (!face || hb_aat_layout_has_substitution(face) || hb_ot_var_has_data(face))
+    if (!face || UnjudgedTables(face))
         return false;
     hb_set_t* glyphs = hb_set_create();
     for (unsigned c = kFirst; c < kFirst + kCount; ++c) {
@@ -359,7 +367,7 @@ bool PairWidths::PrepareHan()
     hb_font_t* hbFont = pango_font_get_hb_font(font);
     hb_face_t* face = hbFont ? hb_font_get_face(hbFont) : nullptr;
     const PangoRectangle logical = m_layout->Logical();
-    if (!face || hb_aat_layout_has_substitution(face) || hb_ot_var_has_data(face) || logical.x != 0)
+    if (!face || UnjudgedTables(face) || logical.x != 0)
         return false;
     m_hanLineHeight = PANGO_PIXELS_CEIL(logical.y + logical.height) - PANGO_PIXELS_FLOOR(logical.y);
     m_layout->hanLead = run->glyphs->glyphs[0].glyph;
