@@ -4,6 +4,8 @@
 
 #include <climits>
 #include <iterator>
+#include <sstream>
+#include <unordered_map>
 
 #ifdef __WXGTK3__
 #include <wx/fontutil.h>
@@ -145,6 +147,33 @@ hb_segment_properties_t PropertiesOf(const PangoAnalysis& analysis)
     return properties;
 }
 
+// What the pairs measured with a text layout depend on: the font, and the options and scale
+// of the device context the layout is made for.
+std::string SettingsKey(wxDC& dc, const wxFont& font)
+{
+    wxGraphicsContext* graphics = dc.GetGraphicsContext();
+    cairo_t* cairo = graphics ? static_cast<cairo_t*>(graphics->GetNativeContext()) : nullptr;
+    if (!cairo || !font.IsOk())
+        return {};
+    PangoContext* context = pango_cairo_create_context(cairo);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_t* own = cairo_font_options_create();
+    cairo_surface_get_font_options(cairo_get_target(cairo), options);
+    cairo_get_font_options(cairo, own);
+    cairo_font_options_merge(options, own);
+    char* description = pango_font_description_to_string(font.GetNativeFontInfo()->description);
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cairo, &matrix);
+    std::ostringstream key;
+    key << description << '|' << cairo_font_options_hash(options) << '|' << pango_cairo_context_get_resolution(context)
+        << '|' << matrix.xx << ',' << matrix.yx << ',' << matrix.xy << ',' << matrix.yy;
+    g_free(description);
+    cairo_font_options_destroy(own);
+    cairo_font_options_destroy(options);
+    g_object_unref(context);
+    return key.str();
+}
+
 // The lookups of both tables that shaping a run of these properties applies.
 void CollectLookups(hb_face_t* face, const hb_segment_properties_t& properties, const std::vector<hb_feature_t>& features,
                     hb_set_t* gsub, hb_set_t* gpos)
@@ -163,37 +192,54 @@ std::unique_ptr<PairWidths> PairWidths::Create(wxDC& dc, const wxFont& font, con
     std::unique_ptr<PairWidths> widths(new PairWidths);
     if (!widths->Prepare(dc, font))
         return nullptr;
+    // Most probes must have been compared: a font that joins or refuses most of them is not
+    // worth the pairs.
+    const int checked = widths->MatchingProbes(kProbes, std::size(kProbes), toolkit);
+    if (checked * 2 <= static_cast<int>(std::size(kProbes)))
+        return nullptr;
+    if (widths->PrepareHan() && widths->MatchingProbes(kHanProbes, std::size(kHanProbes), toolkit) <= 0)
+        widths->m_hanAdvance.clear();  // Chinese texts stay the toolkit's to measure
+    return widths;
+}
+
+std::shared_ptr<PairWidths> PairWidths::Shared(wxDC& dc, const wxFont& font, const ToolkitSize& toolkit)
+{
+    // Kept to the end of the process on purpose: its text layouts are not to be freed after
+    // the toolkit's font map at exit.
+    static auto* const kept = new std::unordered_map<std::string, std::shared_ptr<PairWidths>>;
+    const std::string key = SettingsKey(dc, font);
+    if (key.empty())
+        return Create(dc, font, toolkit);
+    const auto known = kept->find(key);
+    if (known != kept->end() && known->second->MatchesProbes(toolkit))
+        return known->second;
+    std::shared_ptr<PairWidths> made = Create(dc, font, toolkit);
+    if (made)
+        (*kept)[key] = made;
+    else
+        kept->erase(key);
+    return made;
+}
+
+int PairWidths::MatchingProbes(const char* const* probes, std::size_t count, const ToolkitSize& toolkit)
+{
     int checked = 0;
-    for (const char* probe : kProbes) {
-        const wxString text = wxString::FromUTF8(probe);
-        const std::optional<wxSize> size = widths->Size(text);
+    for (std::size_t k = 0; k < count; ++k) {
+        const wxString text = wxString::FromUTF8(probes[k]);
+        const std::optional<wxSize> size = Size(text);
         if (!size)
             continue;
         if (*size != toolkit(text))
-            return nullptr;
+            return -1;
         ++checked;
     }
-    // Most probes must have been compared: a font that joins or refuses most of them is not
-    // worth the pairs.
-    if (checked * 2 <= static_cast<int>(std::size(kProbes)))
-        return nullptr;
-    if (!widths->PrepareHan())
-        return widths;
-    checked = 0;
-    for (const char* probe : kHanProbes) {
-        const wxString text = wxString::FromUTF8(probe);
-        const std::optional<wxSize> size = widths->Size(text);
-        if (!size)
-            continue;
-        if (*size != toolkit(text)) {
-            checked = 0;
-            break;
-        }
-        ++checked;
-    }
-    if (checked == 0)
-        widths->m_hanAdvance.clear();  // Chinese texts stay the toolkit's to measure
-    return widths;
+    return checked;
+}
+
+bool PairWidths::MatchesProbes(const ToolkitSize& toolkit)
+{
+    return MatchingProbes(kProbes, std::size(kProbes), toolkit) >= 0 &&
+           MatchingProbes(kHanProbes, std::size(kHanProbes), toolkit) >= 0;
 }
 
 bool PairWidths::Prepare(wxDC& dc, const wxFont& font)
@@ -566,6 +612,21 @@ struct PairWidths::Layout {};
 std::unique_ptr<PairWidths> PairWidths::Create(wxDC&, const wxFont&, const ToolkitSize&)
 {
     return nullptr;
+}
+
+std::shared_ptr<PairWidths> PairWidths::Shared(wxDC&, const wxFont&, const ToolkitSize&)
+{
+    return nullptr;
+}
+
+int PairWidths::MatchingProbes(const char* const*, std::size_t, const ToolkitSize&)
+{
+    return -1;
+}
+
+bool PairWidths::MatchesProbes(const ToolkitSize&)
+{
+    return false;
 }
 
 bool PairWidths::Prepare(wxDC&, const wxFont&)

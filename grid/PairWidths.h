@@ -23,6 +23,10 @@ public:
     // Null when the platform lays out text otherwise, or the font's shaping of printable ASCII
     // is not pairwise, or a few probe texts do not come out as `toolkit` measures them.
     static std::unique_ptr<PairWidths> Create(wxDC& dc, const wxFont& font, const ToolkitSize& toolkit);
+    // The same, kept for the next table shown with the same font and text layout settings
+    // (the pairs it has measured with it) once the probe texts still come out as `toolkit`
+    // measures them.
+    static std::shared_ptr<PairWidths> Shared(wxDC& dc, const wxFont& font, const ToolkitSize& toolkit);
     ~PairWidths();
     PairWidths(const PairWidths&) = delete;
     PairWidths& operator=(const PairWidths&) = delete;
@@ -42,6 +46,10 @@ private:
     enum Script { kLatin, kCommon, kHan, kScripts };
 
     PairWidths() = default;
+    // How many of the probes are summed and come out as `toolkit` measures them; -1 when one
+    // does not.
+    int MatchingProbes(const char* const* probes, std::size_t count, const ToolkitSize& toolkit);
+    bool MatchesProbes(const ToolkitSize& toolkit);
     bool Prepare(wxDC& dc, const wxFont& font);
     bool PrepareScripts();
     bool JoinsLigature(const wxString& text, std::size_t at) const;

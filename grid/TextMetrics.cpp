@@ -20,7 +20,7 @@ void TextMetrics::UsePairWidths()
 {
     if (m_pairs)
         return;
-    m_pairs = PairWidths::Create(m_dc, m_font, [this](const wxString& text) {
+    m_pairs = PairWidths::Shared(m_dc, m_font, [this](const wxString& text) {
         m_dc.SetFont(m_font);
         return m_dc.GetMultiLineTextExtent(text);
     });

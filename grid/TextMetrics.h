@@ -67,7 +67,7 @@ private:
     std::unordered_map<char32_t, Glyph> m_others;
     int m_emptyLineHeight = 0;
     bool m_tabularDigits = false;
-    std::unique_ptr<PairWidths> m_pairs;  // null unless asked for and the font allows
+    std::shared_ptr<PairWidths> m_pairs;  // null unless asked for and the font allows
 };
 
 // Approximate size of a UTF-8 text as the grid would measure it: the widest line's sum of
