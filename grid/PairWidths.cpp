@@ -703,10 +703,11 @@ std::optional<wxSize> PairWidths::Size(const wxString& text)
 
 std::optional<int> PairWidths::AsciiWidth(const wxString& text)
 {
+    const auto chars = text.wc_str();  // no copy where the toolkit keeps wide characters
+    const std::size_t length = text.length();
     bool letters = false;
-    std::size_t i = 0;
-    for (wxString::const_iterator it = text.begin(); it != text.end(); ++it, ++i) {
-        const wxUniChar::value_type c = (*it).GetValue();
+    for (std::size_t i = 0; i < length; ++i) {
+        const auto c = static_cast<char32_t>(chars[i]);
         if (c < kFirst || c >= kFirst + kCount)
             return std::nullopt;
         if (m_startsLigature[c - kFirst] && JoinsLigature(text, i))
@@ -714,16 +715,17 @@ std::optional<int> PairWidths::AsciiWidth(const wxString& text)
         letters = letters || (c | 0x20) - 'a' < 26u;
     }
     const Script script = letters ? kLatin : kCommon;
+    const std::int32_t* const pairs = m_pairs[script].data();
     std::int64_t units = 0;
-    unsigned previous = kCount;
-    for (wxString::const_iterator it = text.begin(); it != text.end(); ++it) {
-        const unsigned index = static_cast<unsigned>((*it).GetValue() - kFirst);
-        if (previous != kCount) {
-            const std::int32_t pair = Pair(script, previous, index);
-            if (pair == kNotPairwise)
-                return std::nullopt;
-            units += pair;
-        }
+    unsigned previous = static_cast<unsigned>(chars[0]) - kFirst;
+    for (std::size_t i = 1; i < length; ++i) {
+        const unsigned index = static_cast<unsigned>(chars[i]) - kFirst;
+        std::int32_t pair = pairs[previous * kCount + index];
+        if (pair == kUnknown)
+            pair = Pair(script, previous, index);
+        if (pair == kNotPairwise)
+            return std::nullopt;
+        units += pair;
         previous = index;
     }
     units += m_single[script][previous];
