@@ -1,28 +1,21 @@
 // Pair widths measured with the same text layout the toolkit measures with (Pango on a Cairo
-// context, on GTK 3), and the proof from the font's own tables that pairs are all that count.
+// context, on GTK 3), and the proof from the font's own tables that pairs are all that count:
+// printable ASCII texts here, Chinese texts in HanPairWidths.cpp.
 #include "PairWidths.h"
 
-#include <climits>
 #include <iterator>
 #include <sstream>
 #include <unordered_map>
 
+#include "PairWidthsLayout.h"
+
 #ifdef __WXGTK3__
-#include <wx/fontutil.h>
-#include <wx/graphics.h>
-
-#include <hb-aat.h>
-#include <hb-ot.h>
-#include <pango/pangocairo.h>
-
 #include "OpenTypeLookups.h"
 #endif
 
-namespace {
+using namespace pair_widths;
 
-constexpr std::int32_t kUnknown = INT32_MIN;
-constexpr std::int32_t kNotPairwise = INT32_MIN + 1;
-constexpr std::int64_t kUnitsPerPixel = 1024;  // the text layout's units
+namespace {
 
 // Texts each font is checked on against the toolkit before its pairs are trusted: kerned
 // capitals, ligature candidates, digits, punctuation, and labels as the game names columns.
@@ -46,91 +39,12 @@ const char* const kHanProbes[] = {
     "12级经验+50%(3)",
 };
 
-// The character a Chinese character is measured after, so that it is shaped in a run of its
-// script (punctuation alone would not be), and the range of characters measured that way.
-constexpr char kHanLead[] = "\xe4\xb8\x80";  // U+4E00
-constexpr char32_t kHanFirst = 0x3000, kHanEnd = 0x10000;
-
 }  // namespace
 
 #ifdef __WXGTK3__
 
-struct PairWidths::Layout {
-    PangoLayout* layout = nullptr;
-    PangoFont* font = nullptr;  // the font every printable ASCII character is shaped in
-    PangoFont* hanFont = nullptr;  // the font of a run of Chinese characters
-    hb_set_t* hanTouched = nullptr;  // the glyphs some lookup of such a run can act on
-    hb_set_t* hanLookups[2] = {};  // of such a run, GSUB and GPOS
-    hb_set_t* hanPairwise = nullptr;  // touched glyphs shown to be acted on pair by pair
-    hb_codepoint_t hanLead = 0;  // the glyph of kHanLead
-    ~Layout()
-    {
-        hb_set_destroy(hanPairwise);
-        hb_set_destroy(hanLookups[0]);
-        hb_set_destroy(hanLookups[1]);
-        hb_set_destroy(hanTouched);
-        if (hanFont)
-            g_object_unref(hanFont);
-        if (font)
-            g_object_unref(font);
-        if (layout)
-            g_object_unref(layout);
-    }
+namespace pair_widths {
 
-    // The one run of a one-line text, or null when it has more or none.
-    PangoGlyphItem* OnlyRun(const char* text, int size)
-    {
-        pango_layout_set_text(layout, text, size);
-        if (pango_layout_get_line_count(layout) != 1)
-            return nullptr;
-        PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
-        if (!line->runs || line->runs->next)
-            return nullptr;
-        return static_cast<PangoGlyphItem*>(line->runs->data);
-    }
-
-    // The run of `ascii` shaped after kHanLead, as in a Chinese text, or null when the line
-    // is not those two runs.
-    PangoGlyphItem* AfterHanLead(const char* ascii, int size)
-    {
-        std::string text = kHanLead;
-        text.append(ascii, static_cast<std::size_t>(size));
-        pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
-        if (pango_layout_get_line_count(layout) != 1)
-            return nullptr;
-        PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
-        if (!line->runs || !line->runs->next || line->runs->next->next)
-            return nullptr;
-        const auto* lead = static_cast<PangoGlyphItem*>(line->runs->data);
-        auto* run = static_cast<PangoGlyphItem*>(line->runs->next->data);
-        if (lead->item->analysis.font != hanFont || lead->glyphs->num_glyphs != 1 || run->item->analysis.font != font ||
-            run->item->analysis.script != PANGO_SCRIPT_HAN || run->glyphs->num_glyphs != size)
-            return nullptr;
-        for (int k = 0; k < size; ++k) {
-            if (run->glyphs->log_clusters[k] != k)
-                return nullptr;
-        }
-        // The line is just the advances.
-        int sum = lead->glyphs->glyphs[0].geometry.width;
-        for (int k = 0; k < size; ++k)
-            sum += run->glyphs->glyphs[k].geometry.width;
-        const PangoRectangle logical = Logical();
-        return logical.x == 0 && logical.width == sum ? run : nullptr;
-    }
-
-    // The layout's logical rectangle, in units.
-    PangoRectangle Logical()
-    {
-        PangoRectangle logical;
-        pango_layout_get_extents(layout, nullptr, &logical);
-        return logical;
-    }
-};
-
-namespace {
-
-// Whether the shaper would use the font's AAT tables, whose state machines are not judged,
-// or its variations, which may change which lookups apply.
 bool UnjudgedTables(hb_face_t* face)
 {
     return hb_aat_layout_has_substitution(face) || hb_aat_layout_has_positioning(face) ||
@@ -146,6 +60,33 @@ hb_segment_properties_t PropertiesOf(const PangoAnalysis& analysis)
     properties.language = hb_language_from_string(pango_language_to_string(analysis.language), -1);
     return properties;
 }
+
+void CollectLookups(hb_face_t* face, const hb_segment_properties_t& properties, const std::vector<hb_feature_t>& features,
+                    hb_set_t* gsub, hb_set_t* gpos)
+{
+    hb_shape_plan_t* plan = hb_shape_plan_create_cached(face, &properties, features.data(),
+                                                        static_cast<unsigned>(features.size()), nullptr);
+    hb_ot_shape_plan_collect_lookups(plan, HB_OT_TAG_GSUB, gsub);
+    hb_ot_shape_plan_collect_lookups(plan, HB_OT_TAG_GPOS, gpos);
+    hb_shape_plan_destroy(plan);
+}
+
+std::vector<hb_feature_t> FeaturesOf(PangoFont* font)
+{
+    hb_feature_t features[32];
+    guint count = 0;
+    pango_font_get_features(font, features, G_N_ELEMENTS(features), &count);
+    return std::vector<hb_feature_t>(features, features + count);
+}
+
+int PixelHeight(const PangoRectangle& logical)
+{
+    return PANGO_PIXELS_CEIL(logical.y + logical.height) - PANGO_PIXELS_FLOOR(logical.y);
+}
+
+}  // namespace pair_widths
+
+namespace {
 
 // What the pairs measured with a text layout depend on: the font, and the options and scale
 // of the device context the layout is made for.
@@ -172,17 +113,6 @@ std::string SettingsKey(wxDC& dc, const wxFont& font)
     cairo_font_options_destroy(options);
     g_object_unref(context);
     return key.str();
-}
-
-// The lookups of both tables that shaping a run of these properties applies.
-void CollectLookups(hb_face_t* face, const hb_segment_properties_t& properties, const std::vector<hb_feature_t>& features,
-                    hb_set_t* gsub, hb_set_t* gpos)
-{
-    hb_shape_plan_t* plan = hb_shape_plan_create_cached(face, &properties, features.data(),
-                                                        static_cast<unsigned>(features.size()), nullptr);
-    hb_ot_shape_plan_collect_lookups(plan, HB_OT_TAG_GSUB, gsub);
-    hb_ot_shape_plan_collect_lookups(plan, HB_OT_TAG_GPOS, gpos);
-    hb_shape_plan_destroy(plan);
 }
 
 }  // namespace
@@ -265,7 +195,7 @@ bool PairWidths::Prepare(wxDC& dc, const wxFont& font)
         if (runFont != m_layout->font)
             return false;
         const PangoRectangle logical = m_layout->Logical();
-        const int height = PANGO_PIXELS_CEIL(logical.y + logical.height) - PANGO_PIXELS_FLOOR(logical.y);
+        const int height = PixelHeight(logical);
         if (logical.x != 0 || (m_lineHeight != 0 && height != m_lineHeight))
             return false;
         m_lineHeight = height;
@@ -289,10 +219,7 @@ bool PairWidths::Prepare(wxDC& dc, const wxFont& font)
 
     // The lookups of a run of letters and of a run of digits alone (another script to the
     // shaper), judged together.
-    hb_feature_t featureBuffer[32];
-    guint featureCount = 0;
-    pango_font_get_features(m_layout->font, featureBuffer, G_N_ELEMENTS(featureBuffer), &featureCount);
-    const std::vector<hb_feature_t> features(featureBuffer, featureBuffer + featureCount);
+    const std::vector<hb_feature_t> features = FeaturesOf(m_layout->font);
     hb_set_t* gsub = hb_set_create();
     hb_set_t* gpos = hb_set_create();
     bool shaped = true;
@@ -404,207 +331,6 @@ std::int32_t PairWidths::Pair(Script script, unsigned first, unsigned second)
     return pair;
 }
 
-bool PairWidths::PrepareHan()
-{
-    PangoGlyphItem* run = m_layout->OnlyRun(kHanLead, 3);
-    if (!run || run->glyphs->num_glyphs != 1 || run->item->analysis.script != PANGO_SCRIPT_HAN)
-        return false;
-    PangoFont* font = run->item->analysis.font;
-    hb_font_t* hbFont = pango_font_get_hb_font(font);
-    hb_face_t* face = hbFont ? hb_font_get_face(hbFont) : nullptr;
-    const PangoRectangle logical = m_layout->Logical();
-    if (!face || UnjudgedTables(face) || logical.x != 0)
-        return false;
-    m_hanLineHeight = PANGO_PIXELS_CEIL(logical.y + logical.height) - PANGO_PIXELS_FLOOR(logical.y);
-    m_layout->hanLead = run->glyphs->glyphs[0].glyph;
-
-    hb_feature_t featureBuffer[32];
-    guint featureCount = 0;
-    pango_font_get_features(font, featureBuffer, G_N_ELEMENTS(featureBuffer), &featureCount);
-    const std::vector<hb_feature_t> features(featureBuffer, featureBuffer + featureCount);
-    hb_set_t* lookups[2] = {hb_set_create(), hb_set_create()};
-    CollectLookups(face, PropertiesOf(run->item->analysis), features, lookups[0], lookups[1]);
-    hb_set_t* touched = hb_set_create();
-    const hb_tag_t tables[2] = {HB_OT_TAG_GSUB, HB_OT_TAG_GPOS};
-    for (int k = 0; k < 2; ++k) {
-        hb_codepoint_t lookup = HB_SET_VALUE_INVALID;
-        while (hb_set_next(lookups[k], &lookup))
-            hb_ot_layout_lookup_collect_glyphs(face, tables[k], lookup, touched, touched, touched, nullptr);
-        m_layout->hanLookups[k] = lookups[k];
-    }
-    m_layout->hanTouched = touched;
-    m_layout->hanPairwise = hb_set_create();
-    m_layout->hanFont = static_cast<PangoFont*>(g_object_ref(font));
-    m_hanAdvance.assign(kHanEnd - kHanFirst, kUnknown);
-    m_hanKerned.assign(kHanEnd - kHanFirst, false);
-    m_asciiInHan = PrepareAsciiInHan();
-    return true;
-}
-
-bool PairWidths::PrepareAsciiInHan()
-{
-    // Each digit and sign at the end of a Chinese text, in the printable ASCII font. A space
-    // takes the font of the run it is in, so it is left to the toolkit.
-    hb_set_t* glyphs = hb_set_create();
-    for (unsigned c = kFirst + 1; c < kFirst + kCount; ++c) {
-        if (g_ascii_isalpha(static_cast<char>(c)))
-            continue;
-        const char text = static_cast<char>(c);
-        const PangoGlyphItem* run = m_layout->AfterHanLead(&text, 1);
-        if (!run || run->glyphs->glyphs[0].glyph != m_glyph[c - kFirst]) {
-            hb_set_destroy(glyphs);
-            return false;
-        }
-        m_single[kHan][c - kFirst] = run->glyphs->glyphs[0].geometry.width;
-        hb_set_add(glyphs, m_glyph[c - kFirst]);
-    }
-    // Such a text is as high as the two fonts' runs together make a line.
-    const PangoRectangle logical = m_layout->Logical();
-    m_mixedLineHeight = PANGO_PIXELS_CEIL(logical.y + logical.height) - PANGO_PIXELS_FLOOR(logical.y);
-
-    // The lookups of that run on digits and signs alone, as for the other scripts.
-    const PangoGlyphItem* run = m_layout->AfterHanLead("12", 2);
-    hb_font_t* hbFont = pango_font_get_hb_font(m_layout->font);
-    hb_feature_t featureBuffer[32];
-    guint featureCount = 0;
-    pango_font_get_features(m_layout->font, featureBuffer, G_N_ELEMENTS(featureBuffer), &featureCount);
-    const std::vector<hb_feature_t> features(featureBuffer, featureBuffer + featureCount);
-    hb_set_t* gsub = hb_set_create();
-    hb_set_t* gpos = hb_set_create();
-    PairwiseShaping shaping;
-    if (run) {
-        hb_face_t* face = hb_font_get_face(hbFont);
-        CollectLookups(face, PropertiesOf(run->item->analysis), features, gsub, gpos);
-        shaping = CheckPairwiseShaping(face, gsub, gpos, glyphs);
-    }
-    hb_set_destroy(gsub);
-    hb_set_destroy(gpos);
-    hb_set_destroy(glyphs);
-    return shaping.pairwise && shaping.ligatures.empty();
-}
-
-bool PairWidths::HanPairwise(std::uint32_t glyph)
-{
-    // Judged on all the touched glyphs met so far together, since a lookup may join them.
-    hb_set_add(m_layout->hanPairwise, glyph);
-    hb_face_t* face = hb_font_get_face(pango_font_get_hb_font(m_layout->hanFont));
-    const PairwiseShaping shaping =
-        CheckPairwiseShaping(face, m_layout->hanLookups[0], m_layout->hanLookups[1], m_layout->hanPairwise);
-    if (shaping.pairwise && shaping.ligatures.empty())
-        return true;
-    hb_set_del(m_layout->hanPairwise, glyph);
-    return false;
-}
-
-std::int32_t PairWidths::HanPair(char32_t first, char32_t second)
-{
-    const std::uint64_t key = (static_cast<std::uint64_t>(first) << 32) | second;
-    const auto known = m_hanPairs.find(key);
-    if (known != m_hanPairs.end())
-        return known->second;
-    std::int32_t& pair = m_hanPairs[key];
-    pair = kNotPairwise;
-    std::string text = kHanLead;
-    text += wxString(wxUniChar(static_cast<unsigned>(first))).utf8_string();
-    const int secondAt = static_cast<int>(text.size());
-    text += wxString(wxUniChar(static_cast<unsigned>(second))).utf8_string();
-    PangoGlyphItem* run = m_layout->OnlyRun(text.data(), static_cast<int>(text.size()));
-    if (!run || run->item->analysis.font != m_layout->hanFont || run->glyphs->num_glyphs != 3 ||
-        run->glyphs->log_clusters[1] != 3 || run->glyphs->log_clusters[2] != secondAt)
-        return pair;
-    // The second character ends the text as it would alone, and the line is just the advances.
-    const PangoGlyphInfo* glyphs = run->glyphs->glyphs;
-    const PangoRectangle logical = m_layout->Logical();
-    if (glyphs[2].geometry.width != HanAdvance(second) || logical.x != 0 ||
-        logical.width != glyphs[0].geometry.width + glyphs[1].geometry.width + glyphs[2].geometry.width)
-        return pair;
-    pair = glyphs[1].geometry.width;
-    return pair;
-}
-
-std::int32_t PairWidths::HanAdvance(char32_t c)
-{
-    std::int32_t& advance = m_hanAdvance[c - kHanFirst];
-    if (advance != kUnknown)
-        return advance;
-    advance = kNotPairwise;
-    std::string text = kHanLead;
-    text += wxString(wxUniChar(static_cast<unsigned>(c))).utf8_string();
-    PangoGlyphItem* run = m_layout->OnlyRun(text.data(), static_cast<int>(text.size()));
-    if (!run || run->item->analysis.font != m_layout->hanFont || run->item->analysis.script != PANGO_SCRIPT_HAN ||
-        run->glyphs->num_glyphs != 2 || run->glyphs->log_clusters[1] != 3)
-        return advance;
-    hb_font_t* hbFont = pango_font_get_hb_font(m_layout->hanFont);
-    hb_codepoint_t nominal = 0;
-    const PangoGlyphInfo* glyphs = run->glyphs->glyphs;
-    // Its own glyph, not a mark, and one that no lookup of the run can change or move or
-    // that lookups act on pair by pair only.
-    if (!hb_font_get_nominal_glyph(hbFont, c, &nominal) || glyphs[1].glyph != nominal ||
-        glyphs[0].glyph != m_layout->hanLead ||
-        hb_ot_layout_get_glyph_class(hb_font_get_face(hbFont), nominal) == HB_OT_LAYOUT_GLYPH_CLASS_MARK)
-        return advance;
-    const bool kerned = hb_set_has(m_layout->hanTouched, nominal);
-    if (kerned && !HanPairwise(nominal))
-        return advance;
-    const PangoRectangle logical = m_layout->Logical();
-    if (logical.x != 0 || logical.width != glyphs[0].geometry.width + glyphs[1].geometry.width)
-        return advance;
-    m_hanKerned[c - kHanFirst] = kerned;
-    advance = glyphs[1].geometry.width;
-    return advance;
-}
-
-std::optional<wxSize> PairWidths::HanSize(const wxString& text)
-{
-    if (m_hanAdvance.empty())
-        return std::nullopt;
-    bool han = false;  // without a Chinese character, the punctuation is a run of another script
-    bool ascii = false;
-    std::int64_t units = 0;
-    char32_t previous = 0;
-    unsigned previousAscii = kCount;
-    for (wxString::const_iterator it = text.begin(); it != text.end(); ++it) {
-        const char32_t c = static_cast<char32_t>((*it).GetValue());
-        if (c > kFirst && c < kFirst + kCount && !g_ascii_isalpha(static_cast<char>(c)) && m_asciiInHan) {
-            // A digit or sign: as in a run of them after a Chinese character.
-            const unsigned index = c - kFirst;
-            if (previousAscii != kCount) {
-                const std::int32_t pair = Pair(kHan, previousAscii, index);
-                if (pair == kNotPairwise)
-                    return std::nullopt;
-                units += pair - m_single[kHan][previousAscii];
-            }
-            units += m_single[kHan][index];
-            previousAscii = index;
-            previous = 0;
-            ascii = true;
-            continue;
-        }
-        previousAscii = kCount;
-        // A space or format character takes the font of the run it is in, whatever covers it.
-        if (c < kHanFirst || c >= kHanEnd || !g_unichar_isgraph(static_cast<gunichar>(c)))
-            return std::nullopt;
-        han = han || g_unichar_get_script(static_cast<gunichar>(c)) == G_UNICODE_SCRIPT_HAN;
-        const std::int32_t advance = HanAdvance(c);
-        if (advance == kNotPairwise)
-            return std::nullopt;
-        // The character before adds its own advance, or with two touched ones what the pair
-        // shows.
-        if (previous != 0 && m_hanKerned[previous - kHanFirst] && m_hanKerned[c - kHanFirst]) {
-            const std::int32_t pair = HanPair(previous, c);
-            if (pair == kNotPairwise)
-                return std::nullopt;
-            units += pair - m_hanAdvance[previous - kHanFirst];
-        }
-        units += advance;
-        previous = c;
-    }
-    if (!han)
-        return std::nullopt;
-    return wxSize(static_cast<int>((units + kUnitsPerPixel - 1) / kUnitsPerPixel),
-                  ascii ? m_mixedLineHeight : m_hanLineHeight);
-}
-
 #else  // not GTK 3: the toolkit measures every text
 
 struct PairWidths::Layout {};
@@ -642,36 +368,6 @@ bool PairWidths::PrepareScripts()
 std::int32_t PairWidths::Pair(Script, unsigned, unsigned)
 {
     return kNotPairwise;
-}
-
-bool PairWidths::PrepareHan()
-{
-    return false;
-}
-
-std::int32_t PairWidths::HanAdvance(char32_t)
-{
-    return kNotPairwise;
-}
-
-bool PairWidths::HanPairwise(std::uint32_t)
-{
-    return false;
-}
-
-std::int32_t PairWidths::HanPair(char32_t, char32_t)
-{
-    return kNotPairwise;
-}
-
-bool PairWidths::PrepareAsciiInHan()
-{
-    return false;
-}
-
-std::optional<wxSize> PairWidths::HanSize(const wxString&)
-{
-    return std::nullopt;
 }
 
 #endif
