@@ -76,6 +76,14 @@ void TableGrid::SetColumnWidths(const std::vector<int>& widths)
         m_colWidths[col] = width;
         SetColMinimalWidth(col, width);
     }
+    // A column exactly as wide as the default is left at the common size, but its width is
+    // still its minimum, as the toolkit's autosizing makes it.
+    if (fitted.common == wanted.common) {
+        for (const auto& [col, width] : wanted.others) {
+            if (width == wanted.common)
+                SetColMinimalWidth(col, width);
+        }
+    }
     AddUpEnds(m_colWidths, m_colRights, m_numCols, [this](int pos) { return GetColAt(pos); });
     InvalidateBestSize();
     CalcDimensions();

@@ -612,6 +612,14 @@ void TableSizer::SizeColumns()
     wxClientDC dc(m_grid.GetGridWindow());
     TextMetrics cells(dc, m_grid.GetDefaultCellFont());
     TextMetrics labels(dc, m_grid.GetLabelFont());
+    // From this many columns on, one-line ASCII labels and cells are summed from pairs of
+    // characters where the font allows it: proving a font's pairs costs about as much as
+    // measuring a few hundred texts.
+    constexpr int kColumnsForPairWidths = 256;
+    if (m_grid.GetNumberCols() >= kColumnsForPairWidths) {
+        cells.UsePairWidths();
+        labels.UsePairWidths();
+    }
     const int margin = ColumnMargin(m_grid);
     std::vector<int> widths(m_grid.GetNumberCols());
     for (int col = 0; col < m_grid.GetNumberCols(); ++col) {
@@ -628,14 +636,22 @@ void TableSizer::SizeColumns()
             CellTextBuffer buffer;
             return TextFromUtf8(CellTextOf(candidate.cell, buffer));
         };
+        int labelWidth = -1;
+        int cellWidth = 0;
+        // A label summed from pairs of characters costs less than estimating the cells: it is
+        // known first, and only cells that could be wider are measured.
+        if (const std::optional<wxSize> summed = labels.Summed(label)) {
+            labelWidth = summed->x;
+            cellWidth = column.Widest(cells, labelWidth, textOf);
+            widths[col] = std::max(cellWidth, labelWidth) + margin;
+            continue;
+        }
         // The label or the cells, whichever promises the wider text, is measured first; the
         // other only when it could still be wider. Most columns of a wide table are as wide
         // as their label, or as their cells, by far.
         const wxScopedCharBuffer utf8 = label.utf8_str();
         const TextEstimate labelEstimate =
             EstimateText(labels, reinterpret_cast<const unsigned char*>(utf8.data()), utf8.length());
-        int labelWidth = -1;
-        int cellWidth = 0;
         if (labelEstimate.exactOnly || labelEstimate.width >= column.BestEstimate(cells)) {
             labelWidth = labels.Measure(label).x;
             cellWidth = column.Widest(cells, labelWidth, textOf);

@@ -2,6 +2,7 @@
 #include "TextMetrics.h"
 
 #include "ManyLineText.h"
+#include "PairWidths.h"
 #include "Utf8.h"
 
 TextMetrics::TextMetrics(wxDC& dc, const wxFont& font) : m_dc(dc), m_font(font), m_basicPlane(0x10000)
@@ -11,6 +12,23 @@ TextMetrics::TextMetrics(wxDC& dc, const wxFont& font) : m_dc(dc), m_font(font),
     m_tabularDigits = true;
     for (char32_t c = '1'; c <= '9'; ++c)
         m_tabularDigits = m_tabularDigits && Of(c).advance == Of('0').advance;
+}
+
+TextMetrics::~TextMetrics() = default;
+
+void TextMetrics::UsePairWidths()
+{
+    if (m_pairs)
+        return;
+    m_pairs = PairWidths::Shared(m_dc, m_font, [this](const wxString& text) {
+        m_dc.SetFont(m_font);
+        return m_dc.GetMultiLineTextExtent(text);
+    });
+}
+
+std::optional<wxSize> TextMetrics::Summed(const wxString& text)
+{
+    return m_pairs ? m_pairs->Size(text) : std::nullopt;
 }
 
 TextMetrics::Glyph TextMetrics::MeasureGlyph(char32_t c)
@@ -42,6 +60,10 @@ const TextMetrics::Glyph& TextMetrics::Measured(char32_t c)
 
 wxSize TextMetrics::Measure(const wxString& text)
 {
+    if (m_pairs) {
+        if (const std::optional<wxSize> size = m_pairs->Size(text))
+            return *size;
+    }
     m_dc.SetFont(m_font);
     // The toolkit measures every line with the text layout: a text of a million lines would
     // take minutes.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -14,9 +15,12 @@
 
 #include "Utf8.h"
 
+class PairWidths;
+
 class TextMetrics {
 public:
     TextMetrics(wxDC& dc, const wxFont& font);
+    ~TextMetrics();
 
     // Eight bytes, so that the glyphs of a script's common characters stay in the cache while
     // millions of cells are estimated; advances are sixteenths of a pixel, exact in a float.
@@ -48,6 +52,12 @@ public:
 
     // Exact size of a text of one or more lines, as the grid measures cells.
     wxSize Measure(const wxString& text);
+    // Lets Measure sum one-line printable ASCII texts from pair widths where the font allows
+    // it: for the tens of thousands of labels and cells of a very wide table.
+    void UsePairWidths();
+    // The size Measure gives, when it is summed from pairs; nothing when the text would have
+    // to be measured.
+    std::optional<wxSize> Summed(const wxString& text);
 
 private:
     const Glyph& Measured(char32_t c);
@@ -59,6 +69,7 @@ private:
     std::unordered_map<char32_t, Glyph> m_others;
     int m_emptyLineHeight = 0;
     bool m_tabularDigits = false;
+    std::shared_ptr<PairWidths> m_pairs;  // null unless asked for and the font allows
 };
 
 // Approximate size of a UTF-8 text as the grid would measure it: the widest line's sum of

@@ -6,12 +6,13 @@
 #                                    starting the viewer need (scripts/run.sh)
 set -euo pipefail
 
-# The compiler and CMake, the toolkit, the catalogue's XML parser, Xlib (configuring the
+# The compiler and CMake, the toolkit, the text layout under it (Pango and HarfBuzz, for the
+# column widths of very wide tables), the catalogue's XML parser, Xlib (configuring the
 # project looks for it for the benchmark), a virtual X display for machines without one, and
 # fonts with Chinese characters for the window.
 viewer_packages=(
     build-essential cmake pkg-config
-    libwxgtk3.2-dev libexpat1-dev libx11-dev
+    libwxgtk3.2-dev libpango1.0-dev libexpat1-dev libx11-dev
     xvfb fonts-noto-cjk fonts-dejavu-core
 )
 # The rest: qrbtool's libraries, tests (xvfb-run wants xauth), benchmark, fuzzers, and the

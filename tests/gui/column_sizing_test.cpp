@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "Random.h"
+#include "SampleText.h"
 #include "TableDecoder.h"
 #include "Utf8.h"
 #include "TableGridModel.h"
@@ -208,6 +210,59 @@ TableBytes TwoThreads()
     return table;
 }
 
+// Enough columns for their labels and cells to be summed from pairs of characters: labels of
+// letters that fonts kern or join ("AV", "To", "fi", "ff"), digits and underscores, some long;
+// cells of codes, numbers, Chinese names and descriptions with punctuation and numbers.
+TableBytes WideKerningLabels()
+{
+    const std::vector<std::string> stems = {"AV", "To", "fi", "ff", "Wa", "Ty", "LT", "ffl", "P.", "r,", "Yo", "_x_"};
+    Random random(21);
+    TableBytes table = TableBytes::Compact();
+    const int columns = 300;
+    for (int k = 0; k < columns; ++k) {
+        std::string label = stems[static_cast<std::size_t>(k) % stems.size()] + "_" + std::to_string(k * 37);
+        if (k % 50 == 7)
+            label = "AVeryLongLabelOfTypeAndValueFieldsToFillTheColumn_" + std::to_string(k);
+        table.Column(label, k % 3 == 2 ? 2 : 1);
+    }
+    for (std::uint32_t row = 0; row < 3; ++row) {
+        table.Row(row);
+        for (int k = 0; k < columns; ++k) {
+            if (k % 3 == 2)
+                table.U32(random.Between(0, 4000000000u));
+            else if (k % 3 == 1)
+                table.Text(k % 2 == 0 ? ChineseName(random) : Description(random, 1));
+            else
+                table.Text(CodeText(random));
+        }
+    }
+    return table;
+}
+
+// Chinese labels, with numbers and full-width punctuation, over Chinese and mixed cells.
+TableBytes WideChineseLabels()
+{
+    Random random(22);
+    TableBytes table = TableBytes::Compact();
+    const int columns = 300;
+    for (int k = 0; k < columns; ++k) {
+        std::string label = ChineseName(random);
+        if (k % 4 == 1)
+            label += std::to_string(k);
+        if (k % 4 == 2)
+            label += "，" + ChineseName(random) + "。";
+        if (k == 150)
+            label = "采石场潮汐矿工铁匠，商人骑士守卫村庄港口岛";  // as long as a name can be
+        table.Column(label, 1);
+    }
+    for (std::uint32_t row = 0; row < 2; ++row) {
+        table.Row(row);
+        for (int k = 0; k < columns; ++k)
+            table.Text(k % 5 == 0 ? DisplayName(random) : ChineseName(random));
+    }
+    return table;
+}
+
 std::vector<SizingCase> Cases()
 {
     const float inf = std::numeric_limits<float>::infinity();
@@ -247,6 +302,8 @@ std::vector<SizingCase> Cases()
         {"AsciiLengths", AsciiLengths(), {}},
         {"MostRowsTall", MostRowsTall(), {}},
         {"TwoThreads", TwoThreads(), {}},
+        {"WideKerningLabels", WideKerningLabels(), {}},
+        {"WideChineseLabels", WideChineseLabels(), {}},
         {"NamedRowsTallerAndLower",
          TableBytes::Compact().Column("_NameID", 3).Column("Text", 1)
              .Row(1).U32(7).Text("a\nb").Row(2).U32(9).Text("c\nd").Row(3).U32(8).Text("e").Row(4).U32(10).Text("f\ng")
