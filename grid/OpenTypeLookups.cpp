@@ -10,9 +10,9 @@ namespace {
 
 // A font table's bytes, read big-endian; a read past the end marks the table bad (and reads 0),
 // so a damaged font only ever makes the answer "not pairwise".
-class TableBytes {
+class FontTableBytes {
 public:
-    explicit TableBytes(hb_blob_t* blob)
+    explicit FontTableBytes(hb_blob_t* blob)
     {
         unsigned int length = 0;
         const char* data = hb_blob_get_data(blob, &length);
@@ -45,7 +45,7 @@ private:
 constexpr unsigned kNotCovered = ~0u;
 
 // The coverage index of `glyph` in the coverage table at `at`, or kNotCovered.
-unsigned CoverageIndex(TableBytes& table, std::size_t at, hb_codepoint_t glyph)
+unsigned CoverageIndex(FontTableBytes& table, std::size_t at, hb_codepoint_t glyph)
 {
     const unsigned format = table.U16(at);
     const unsigned count = table.U16(at + 2);
@@ -64,7 +64,7 @@ unsigned CoverageIndex(TableBytes& table, std::size_t at, hb_codepoint_t glyph)
     return kNotCovered;
 }
 
-bool CoverageMeets(TableBytes& table, std::size_t at, const hb_set_t* glyphs)
+bool CoverageMeets(FontTableBytes& table, std::size_t at, const hb_set_t* glyphs)
 {
     hb_codepoint_t glyph = HB_SET_VALUE_INVALID;
     while (hb_set_next(glyphs, &glyph)) {
@@ -76,7 +76,7 @@ bool CoverageMeets(TableBytes& table, std::size_t at, const hb_set_t* glyphs)
 
 // Whether every coverage of a list (a count at `at`, then offsets from `base`) meets `glyphs`:
 // only then can a context of format 3 match a text of them.
-bool AllCoveragesMeet(TableBytes& table, std::size_t base, std::size_t at, const hb_set_t* glyphs)
+bool AllCoveragesMeet(FontTableBytes& table, std::size_t base, std::size_t at, const hb_set_t* glyphs)
 {
     const unsigned count = table.U16(at);
     for (unsigned i = 0; i < count && !table.Bad(); ++i) {
@@ -87,7 +87,7 @@ bool AllCoveragesMeet(TableBytes& table, std::size_t base, std::size_t at, const
 }
 
 // The class of `glyph` in the class definition table at `at` (0 when it lists it not).
-unsigned ClassOf(TableBytes& table, std::size_t at, hb_codepoint_t glyph)
+unsigned ClassOf(FontTableBytes& table, std::size_t at, hb_codepoint_t glyph)
 {
     const unsigned format = table.U16(at);
     if (format == 1) {
@@ -108,7 +108,7 @@ unsigned ClassOf(TableBytes& table, std::size_t at, hb_codepoint_t glyph)
 }
 
 // The classes the glyphs have in a class definition table.
-hb_set_t* ClassesOf(TableBytes& table, std::size_t at, const hb_set_t* glyphs)
+hb_set_t* ClassesOf(FontTableBytes& table, std::size_t at, const hb_set_t* glyphs)
 {
     hb_set_t* classes = hb_set_create();
     hb_codepoint_t glyph = HB_SET_VALUE_INVALID;
@@ -118,7 +118,7 @@ hb_set_t* ClassesOf(TableBytes& table, std::size_t at, const hb_set_t* glyphs)
 }
 
 // Whether `count` values from `at` (glyphs, or classes) are all in `allowed`.
-bool AllIn(TableBytes& table, std::size_t at, unsigned count, const hb_set_t* allowed)
+bool AllIn(FontTableBytes& table, std::size_t at, unsigned count, const hb_set_t* allowed)
 {
     for (unsigned i = 0; i < count && !table.Bad(); ++i) {
         if (!hb_set_has(allowed, table.U16(at + 2 * i)))
@@ -129,7 +129,7 @@ bool AllIn(TableBytes& table, std::size_t at, unsigned count, const hb_set_t* al
 
 // Whether a rule of a context subtable of format 1 or 2 at `rule` can match: every glyph (or
 // class) it names, behind, in and ahead of the input, is one of those `allowed` there.
-bool RuleCanMatch(TableBytes& table, std::size_t rule, bool chained, const hb_set_t* const allowed[3])
+bool RuleCanMatch(FontTableBytes& table, std::size_t rule, bool chained, const hb_set_t* const allowed[3])
 {
     if (!chained) {
         const unsigned inputs = table.U16(rule);
@@ -148,7 +148,7 @@ bool RuleCanMatch(TableBytes& table, std::size_t rule, bool chained, const hb_se
 }
 
 // Whether a rule set (a count, then offsets to rules from the set) has a rule that can match.
-bool RuleSetCanMatch(TableBytes& table, std::size_t set, bool chained, const hb_set_t* const allowed[3])
+bool RuleSetCanMatch(FontTableBytes& table, std::size_t set, bool chained, const hb_set_t* const allowed[3])
 {
     const unsigned rules = table.U16(set);
     for (unsigned k = 0; k < rules && !table.Bad(); ++k) {
@@ -160,7 +160,7 @@ bool RuleSetCanMatch(TableBytes& table, std::size_t set, bool chained, const hb_
 
 // Whether a (chained) context subtable can match a text of `glyphs` alone: some rule whose
 // every glyph, or glyph class, is one such a text can hold.
-bool ContextCanMatch(TableBytes& table, std::size_t at, bool chained, const hb_set_t* glyphs)
+bool ContextCanMatch(FontTableBytes& table, std::size_t at, bool chained, const hb_set_t* glyphs)
 {
     const unsigned format = table.U16(at);
     if (format == 3) {
@@ -223,7 +223,7 @@ bool ContextCanMatch(TableBytes& table, std::size_t at, bool chained, const hb_s
 }
 
 // Adds the ligatures of a ligature subtable whose every component is one of `glyphs`.
-void CollectLigatures(TableBytes& table, std::size_t at, const hb_set_t* glyphs, PairwiseShaping& shaping)
+void CollectLigatures(FontTableBytes& table, std::size_t at, const hb_set_t* glyphs, PairwiseShaping& shaping)
 {
     if (table.U16(at) != 1) {
         shaping.pairwise = false;
@@ -258,7 +258,7 @@ void CollectLigatures(TableBytes& table, std::size_t at, const hb_set_t* glyphs,
 }
 
 // Judges one subtable of a lookup of `type` (the extension types already resolved).
-void JudgeSubtable(TableBytes& table, bool substitution, unsigned type, std::size_t at, const hb_set_t* glyphs,
+void JudgeSubtable(FontTableBytes& table, bool substitution, unsigned type, std::size_t at, const hb_set_t* glyphs,
                    PairwiseShaping& shaping)
 {
     const auto firstCoverageMeets = [&] { return CoverageMeets(table, at + table.U16(at + 2), glyphs); };
@@ -316,7 +316,7 @@ void JudgeLookups(hb_face_t* face, hb_tag_t tag, const hb_set_t* lookups, const 
                   PairwiseShaping& shaping)
 {
     hb_blob_t* blob = hb_face_reference_table(face, tag);
-    TableBytes table(blob);
+    FontTableBytes table(blob);
     const bool substitution = tag == HB_OT_TAG_GSUB;
     const unsigned extension = substitution ? 7 : 9;
     if (!table.Empty() && !hb_set_is_empty(lookups)) {
