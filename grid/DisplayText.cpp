@@ -37,6 +37,36 @@ wxString DecodeUtf8Leniently(const unsigned char* p, std::size_t size)
 #endif
 }
 
+// Whether the locale's multibyte conversion gives every ASCII byte as the same character, as
+// every locale of this system's but a few East Asian legacy ones does: names of such bytes
+// alone are then copied instead of converted (tens of thousands of columns took 0.3 s).
+bool LocaleKeepsAscii()
+{
+    static const bool keeps = [] {
+        std::string ascii;
+        for (int c = 1; c < 0x80; ++c)
+            ascii += static_cast<char>(c);
+        const wxString converted(ascii.data(), wxConvLibc, ascii.size());
+        if (converted.length() != ascii.size())
+            return false;
+        for (std::size_t i = 0; i < ascii.size(); ++i) {
+            if (converted[i] != wxUniChar(static_cast<unsigned>(static_cast<unsigned char>(ascii[i]))))
+                return false;
+        }
+        return true;
+    }();
+    return keeps;
+}
+
+bool IsAscii(std::string_view text)
+{
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 wxString TextFromUtf8(const char* data, std::size_t size)
@@ -52,6 +82,8 @@ wxString ColumnLabelFromBytes(std::string_view name)
 {
     if (name.empty())
         return wxString();
+    if (IsAscii(name) && LocaleKeepsAscii())
+        return TextFromUtf8(name.data(), name.size());  // the toolkit's own FromAscii is slower still
     const wxString label(name.data(), wxConvLibc, name.size());
     if (!label.empty())
         return label;
