@@ -17,7 +17,12 @@ namespace {
 wxString DecodeUtf8Leniently(const unsigned char* p, std::size_t size)
 {
 #if WCHAR_MAX > 0xFFFF
-    std::wstring text(size, L'\0');  // never more characters than bytes
+    // Never more characters than bytes. A short text (a column's name, a cell's code) is
+    // decoded on the stack: the string is then allocated once, not twice.
+    constexpr std::size_t kShort = 128;
+    wchar_t onStack[kShort];
+    std::wstring onHeap;
+    wchar_t* const text = size <= kShort ? onStack : (onHeap.resize(size), onHeap.data());
     std::size_t length = 0;
     for (std::size_t i = 0; i < size;) {
         if (p[i] < 0x80)
@@ -25,8 +30,7 @@ wxString DecodeUtf8Leniently(const unsigned char* p, std::size_t size)
         else
             text[length++] = static_cast<wchar_t>(NextCodePoint(p, size, i));
     }
-    text.resize(length);
-    return wxString(text);
+    return wxString(text, length);
 #else
     // Characters past U+FFFF take two wide characters here: the toolkit appends them.
     wxString out;

@@ -88,8 +88,13 @@ struct Candidate {
 // At most the 64 widest estimates are kept (a heap of them), however many cells tie.
 class WidestCandidates {
 public:
+    // `rows`: how many cells may be offered, so that the heap is allocated once at its size.
+    explicit WidestCandidates(std::size_t rows) : m_capacity(std::min(rows, kMeasuredAtMost)) {}
+
     void Offer(double estimate, const CellBytes& cell, int row)
     {
+        if (m_heap.capacity() == 0)
+            m_heap.reserve(m_capacity);
         if (Full() && estimate <= m_heap.front().estimate)
             return;
         if (Full()) {
@@ -124,6 +129,7 @@ private:
     // Orders the heap so that its front is the narrowest kept estimate.
     static bool Wider(const Candidate& a, const Candidate& b) { return a.estimate > b.estimate; }
 
+    std::size_t m_capacity;
     std::vector<Candidate> m_heap;
     double m_best = 0;
 };
@@ -162,7 +168,10 @@ std::optional<TextEstimate> EstimateCell(const CellFont& font, const unsigned ch
 // What one pass learns of a column's cells to find its widest text.
 class ColumnWidth {
 public:
-    ColumnWidth(std::int32_t type, bool tabularDigits) : m_type(type), m_tabularDigits(tabularDigits) {}
+    ColumnWidth(std::int32_t type, bool tabularDigits, std::size_t rows)
+        : m_type(type), m_tabularDigits(tabularDigits), m_candidates(rows)
+    {
+    }
 
     // The commonest cells, kept small enough to be inlined in the pass: a number or a finite
     // real when digits have one advance. Returns whether the cell was taken.
@@ -257,7 +266,7 @@ public:
     {
         double best = m_exactWidest;
         if (m_type == ColumnTypeText || !m_tabularDigits) {
-            const std::vector<Candidate> chosen = m_candidates.Chosen();
+            const std::vector<Candidate>& chosen = Chosen();
             return chosen.empty() ? best : std::max(best, chosen.front().estimate);
         }
         for (const std::string& text : NumberTexts())
@@ -278,7 +287,7 @@ public:
             return bar > 0 && FallsShort(estimate, bar);
         };
         if (m_type == ColumnTypeText || !m_tabularDigits) {
-            for (const Candidate& candidate : m_candidates.Chosen()) {
+            for (const Candidate& candidate : Chosen()) {
                 if (!cannotWin(candidate.estimate))
                     widest = std::max(widest, metrics.Measure(textOf(candidate)).x);
             }
@@ -286,7 +295,7 @@ public:
         }
         for (const std::string& text : NumberTexts()) {
             if (!cannotWin(Estimate(metrics, text)))
-                widest = std::max(widest, metrics.Measure(wxString::FromAscii(text.c_str())).x);
+                widest = std::max(widest, metrics.Measure(TextFromUtf8(text)).x);
         }
         return widest;
     }
@@ -327,15 +336,34 @@ private:
     }
 
     // With digits of one advance, the texts that can be a number column's widest.
-    std::set<std::string> NumberTexts() const
+    // The candidates to measure and the number texts are asked for twice once the pass is
+    // over (for the estimate, then for the width): made on the first ask, which only comes
+    // after the pass.
+    const std::vector<Candidate>& Chosen() const
     {
-        std::set<std::string> texts = m_specialTexts;
+        if (!m_chosen)
+            m_chosen = m_candidates.Chosen();
+        return *m_chosen;
+    }
+    const std::vector<std::string>& NumberTexts() const
+    {
+        if (!m_numberTexts)
+            m_numberTexts = MakeNumberTexts();
+        return *m_numberTexts;
+    }
+
+    // A few short texts (no allocation each), in a vector.
+    std::vector<std::string> MakeNumberTexts() const
+    {
+        std::vector<std::string> texts(m_specialTexts.begin(), m_specialTexts.end());
         if (IsNumberType(m_type))
-            texts.insert(UnsignedText(m_largest));
+            texts.push_back(UnsignedText(m_largest));
         if (m_largestPositive >= 0)
-            texts.insert(RealText(m_largestPositive));
+            texts.push_back(RealText(m_largestPositive));
         if (m_largestNegative >= 0)
-            texts.insert(RealText(-m_largestNegative));
+            texts.push_back(RealText(-m_largestNegative));
+        std::sort(texts.begin(), texts.end());
+        texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
         return texts;
     }
 
@@ -352,6 +380,8 @@ private:
     float m_largestPositive = -1;
     float m_largestNegative = -1;
     std::set<std::string> m_specialTexts;
+    mutable std::optional<std::vector<Candidate>> m_chosen;
+    mutable std::optional<std::vector<std::string>> m_numberTexts;
 };
 
 // Height of a row name in the label font.
@@ -557,9 +587,9 @@ void TableSizer::MeasureCells()
     const auto freshColumns = [&] {
         std::vector<ColumnWidth> columns;
         columns.reserve(table.ColumnCount() + 1);
-        columns.emplace_back(ColumnTypeNumber, font.tabularDigits);  // _nRow
+        columns.emplace_back(ColumnTypeNumber, font.tabularDigits, table.RowCount());  // _nRow
         for (const ColumnDescriptor& column : table.Columns())
-            columns.emplace_back(column.type, font.tabularDigits);
+            columns.emplace_back(column.type, font.tabularDigits, table.RowCount());
         return columns;
     };
     const int rowCount = static_cast<int>(table.RowCount());
