@@ -8,11 +8,13 @@
 
 namespace {
 
+// A fresh map in place of `map`, with room for `entries` without growing: the toolkit's maps
+// keep their slots when cleared, and rehash all they hold each time they grow.
 template <typename Map>
-void RenewEmpty(Map& map)
+void RenewEmpty(Map& map, std::size_t entries = 0)
 {
     std::destroy_at(&map);
-    ::new (static_cast<void*>(&map)) Map();
+    ::new (static_cast<void*>(&map)) Map(std::max<std::size_t>(10, entries + entries / 4 + 1));
 }
 
 // Where each row ends (or each column), adding up the sizes in display order; the sizes were
@@ -35,12 +37,14 @@ void TableGrid::SetRowHeights(const ExtentSizes& heights)
     const ExtentSizes fitted = FitExtent(heights);
     // The rows of the common height take it as their minimum from the grid's smallest
     // acceptable height, so that no row needs an entry of its own for it.
-    m_rowMinHeights.clear();
+    RenewEmpty(m_rowMinHeights, fitted.others.size());
     SetRowMinimalAcceptableHeight(fitted.common);
     SetDefaultRowSize(fitted.common, true);
     if (fitted.others.empty())
         return;
-    InitRowHeights();
+    // Not InitRowHeights(): it appends the ends one by one, and they are added up below anyway.
+    m_rowHeights.assign(static_cast<std::size_t>(m_numRows), fitted.common);
+    m_rowBottoms.assign(static_cast<std::size_t>(m_numRows), 0);
     for (const auto& [row, height] : fitted.others) {
         if (row < 0 || row >= m_numRows)
             continue;
@@ -96,8 +100,8 @@ void TableGrid::ForgetMinimalSizes()
     RenewEmpty(m_colMinWidths);
     RenewEmpty(m_rowMinHeights);
     SetRowMinimalAcceptableHeight(WXGRID_MIN_ROW_HEIGHT);
-    // Clear() keeps an array's memory (eight bytes a row for a table of millions of rows, held
-    // until the next table needs as many): Shrink() gives it back.
+    // With the standard containers, Clear() keeps an array's memory (eight bytes a row for a
+    // table of millions of rows, held until the next table needs as many): Shrink() gives it back.
     if (m_numRows == 0) {
         m_rowHeights.Clear();
         m_rowHeights.Shrink();

@@ -705,47 +705,48 @@ void TableSizer::SizeRows()
     const int numberLabelHeight = labels.Of('0').height;
     const int margin = RowMargin(m_grid);
 
-    // Each distinct name is measured once, however many rows it names.
+    // Each distinct name is measured once, however many rows it names; the height of a row
+    // whose cells are one line of digits follows from its name alone, kept per name too.
     const RowNames& names = m_model.Names();
-    std::vector<int> nameHeights(names.Size(), -1);
-    const auto labelHeight = [&](int row) {
-        const std::int32_t name = m_model.NameIndex(row);
+    std::vector<int> labelHeights(names.Size(), -1);
+    std::vector<int> plainRowHeights(names.Size(), -1);
+    const auto labelHeight = [&](std::int32_t name) {
         if (name < 0)
             return numberLabelHeight;
-        int& height = nameHeights[static_cast<std::size_t>(name)];
+        int& height = labelHeights[static_cast<std::size_t>(name)];
         if (height < 0)
             height = LabelHeight(labels, names[name]);
         return height;
     };
-    // The rows neither named nor tall all have this height.
-    const int plainHeight = std::min(std::max(m_lineHeight, numberLabelHeight) + margin, kTallestRow);
-    const auto heightOf = [&](int row, auto& tall) {
-        int cells = m_lineHeight;
-        if (tall != m_tallRows.end() && tall->first == row)
-            cells = (tall++)->second;
-        return std::min(std::max(cells, labelHeight(row)) + margin, kTallestRow);
+    const auto rowHeight = [&](int cells, std::int32_t name) {
+        return std::min(std::max(cells, labelHeight(name)) + margin, kTallestRow);
     };
+    const int unnamedRowHeight = rowHeight(m_lineHeight, -1);
     const bool anyNamed = names.Size() > 0;
+    // Rows are visited in order, so the tall ones are met by walking their list alongside.
+    const auto heightOf = [&](int row, auto& tall) {
+        const std::int32_t name = anyNamed ? m_model.NameIndex(row) : -1;
+        if (tall != m_tallRows.end() && tall->first == row)
+            return rowHeight((tall++)->second, name);
+        if (name < 0)
+            return unnamedRowHeight;
+        int& height = plainRowHeights[static_cast<std::size_t>(name)];
+        if (height < 0)
+            height = rowHeight(m_lineHeight, name);
+        return height;
+    };
 
     HeightCounts counts;
-    std::uint64_t plainRows = 0;
     auto tall = m_tallRows.begin();
-    for (int row = 0; row < rowCount; ++row) {
-        const bool plain = (tall == m_tallRows.end() || tall->first != row) && (!anyNamed || m_model.NameIndex(row) < 0);
-        if (plain)
-            ++plainRows;
-        else
-            counts.Add(heightOf(row, tall));
-    }
-    counts.Add(plainHeight, plainRows);
+    for (int row = 0; row < rowCount; ++row)
+        counts.Add(heightOf(row, tall));
 
     ExtentSizes heights;
     heights.count = rowCount;
     heights.common = counts.MostFrequent();
     tall = m_tallRows.begin();
     for (int row = 0; row < rowCount; ++row) {
-        const bool plain = (tall == m_tallRows.end() || tall->first != row) && (!anyNamed || m_model.NameIndex(row) < 0);
-        const int height = plain ? plainHeight : heightOf(row, tall);
+        const int height = heightOf(row, tall);
         if (height != heights.common)
             heights.others.emplace_back(row, height);
     }
