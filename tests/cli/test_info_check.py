@@ -2,7 +2,9 @@
 on a terminal only, silenced by -q."""
 import json
 import os
+import select
 import subprocess
+import time
 
 from cli_support import INT2, INT3, QRBTOOL, REAL5, TEXT, ScratchTest, run, write_table
 
@@ -68,25 +70,26 @@ class ProgressBar(ScratchTest):
         self.table = write_table(self.path("big.qrb"), [("A", INT2), ("B", TEXT)], rows)
 
     def export_with_terminal(self, *extra):
+        """What the export draws on a terminal. The test keeps the terminal's other end open, so
+        reading it never fails early, and reads until the export has ended and nothing more comes:
+        the terminal may pass on the last bytes a little after their writer is gone."""
         leader, follower = os.openpty()
         try:
-            subprocess.run([QRBTOOL, "export", "-f", "xlsx", "--force", "-o", self.path("out.xlsx"), *extra,
-                            self.table], stderr=follower, check=True, timeout=300)
-            os.close(follower)
-            follower = None
+            export = subprocess.Popen([QRBTOOL, "export", "-f", "xlsx", "--force", "-o", self.path("out.xlsx"),
+                                       *extra, self.table], stderr=follower)
             seen = b""
-            while True:
-                try:
-                    chunk = os.read(leader, 65536)
-                except OSError:  # the terminal is gone once its last writer closed it
+            deadline = time.monotonic() + 300
+            while time.monotonic() < deadline:
+                ended = export.poll() is not None
+                ready, _, _ = select.select([leader], [], [], 0.5 if ended else 0.1)
+                if ready:
+                    seen += os.read(leader, 65536)
+                elif ended:
                     break
-                if not chunk:
-                    break
-                seen += chunk
+            self.assertEqual(export.wait(timeout=1), 0)
             return seen
         finally:
-            if follower is not None:
-                os.close(follower)
+            os.close(follower)
             os.close(leader)
 
     def test_terminal_quiet_and_pipe(self):
