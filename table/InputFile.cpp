@@ -1,8 +1,11 @@
 // Opening files for reading: open without blocking, then look at what was opened.
 #include "InputFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include <fcntl.h>
@@ -63,6 +66,44 @@ bool EndBlockingNever(int descriptor)
     const int flags = fcntl(descriptor, F_GETFL);
     return flags >= 0 && fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0;
 }
+#endif
+
+// Reads at the descriptor's offset until `count` bytes are in or the file ends; how many, or -1.
+long long ReadFrom(int descriptor, unsigned char* bytes, std::size_t count)
+{
+    std::size_t done = 0;
+    while (done < count) {
+        const long long got = ReadDescriptor(descriptor, bytes + done, count - done);
+        if (got < 0)
+            return -1;
+        if (got == 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    return static_cast<long long>(done);
+}
+
+#if !defined(_WIN32)
+// The same at `offset`, leaving the descriptor's offset alone.
+long long ReadAt(int descriptor, unsigned char* bytes, std::size_t count, std::size_t offset)
+{
+    std::size_t done = 0;
+    while (done < count) {
+        const std::size_t chunk = std::min(count - done, std::size_t{1} << 30);
+        const ssize_t got = pread(descriptor, bytes + done, chunk, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return -1;
+        if (got == 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    return static_cast<long long>(done);
+}
+
+// From this size on, a file is read in two halves at once.
+constexpr std::size_t kReadInHalvesFrom = std::size_t{32} << 20;
 #endif
 
 }  // namespace
@@ -133,17 +174,34 @@ long long InputFile::Read(void* buffer, std::size_t count)
 
 long long InputFile::ReadFully(void* buffer, std::size_t count)
 {
+    if (m_descriptor < 0)
+        return -1;
     auto* bytes = static_cast<unsigned char*>(buffer);
-    std::size_t done = 0;
-    while (done < count) {
-        const long long got = Read(bytes + done, count - done);
-        if (got < 0)
+#if !defined(_WIN32)
+    // The kernel's copy into fresh pages keeps one processor busy: a large file's second half is
+    // read on another thread meanwhile, at its place, the descriptor's offset left as one read
+    // of the whole would leave it.
+    if (count >= kReadInHalvesFrom) {
+        const std::size_t half = count / 2;
+        long long second = 0;
+        std::thread reader;
+        try {
+            reader = std::thread([&] { second = ReadAt(m_descriptor, bytes + half, count - half, half); });
+        } catch (const std::system_error&) {
+            return ReadFrom(m_descriptor, bytes, count);  // no thread to be had
+        }
+        const long long first = ReadFrom(m_descriptor, bytes, half);
+        reader.join();
+        if (first < 0 || second < 0)
             return -1;
-        if (got == 0)
-            break;
-        done += static_cast<std::size_t>(got);
+        // A file cut short while it was read ends where its first half ends, if there.
+        const long long done = static_cast<std::size_t>(first) < half ? first : first + second;
+        if (lseek(m_descriptor, static_cast<off_t>(done), SEEK_SET) < 0)
+            return -1;
+        return done;
     }
-    return static_cast<long long>(done);
+#endif
+    return ReadFrom(m_descriptor, bytes, count);
 }
 
 bool InputFile::Rewind()

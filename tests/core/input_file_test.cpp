@@ -2,8 +2,10 @@
 // without a writer, a socket, a device, a folder) is told apart at once, never waited on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -78,6 +80,42 @@ TEST(InputFile, ReadsWholeAndRewinds)
     ASSERT_TRUE(input.Rewind());
     EXPECT_EQ(input.ReadFully(bytes, 4), 4);
     EXPECT_EQ(std::string(bytes, 4), "0123");
+}
+
+// A large file is read in two halves at once: the bytes come in order, a file shorter than
+// asked for ends where it ends (in either half), and the offset is left at the end of what
+// was read, as one read of the whole leaves it.
+TEST(InputFile, ALargeFileReadInHalvesReadsAsOneRead)
+{
+    constexpr std::size_t kFile = 40u << 20;
+    std::vector<unsigned char> pattern(kFile);
+    for (std::size_t i = 0; i < kFile; ++i)
+        pattern[i] = static_cast<unsigned char>((i * 2654435761u) >> 24);
+    const ScratchFolder folder;
+    const std::string path = folder.Write("large.qrb", pattern);
+    const struct {
+        const char* what;
+        std::size_t asked;
+        std::size_t read;
+    } cases[] = {
+        {"the whole file", kFile, kFile},
+        {"more than the file, the second half cut short", 48u << 20, kFile},
+        {"far more than the file, the first half cut short", 100u << 20, kFile},
+        {"less than the file", 36u << 20, 36u << 20},
+    };
+    for (const auto& c : cases) {
+        InputFile input(path);
+        ASSERT_EQ(input.State(), InputFile::Status::Opened) << c.what;
+        std::vector<unsigned char> bytes(c.asked, 0);
+        ASSERT_EQ(input.ReadFully(bytes.data(), bytes.size()), static_cast<long long>(c.read)) << c.what;
+        EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(c.read), pattern.begin()))
+            << c.what;
+        unsigned char next = 0;
+        EXPECT_EQ(input.Read(&next, 1), c.read < kFile ? 1 : 0) << c.what;
+        if (c.read < kFile) {
+            EXPECT_EQ(next, pattern[c.read]) << c.what;
+        }
+    }
 }
 
 }  // namespace
