@@ -261,15 +261,30 @@ public:
         m_specialTexts.insert(other.m_specialTexts.begin(), other.m_specialTexts.end());
     }
 
+    // What the column's width is chosen from once the pass is over: the cells to measure, or,
+    // with digits of one advance, the texts that can be a number column's widest. Made once
+    // for both the estimate and the width, and only for the column being sized.
+    struct Choices {
+        std::vector<Candidate> candidates;
+        std::vector<std::string> numberTexts;
+    };
+    Choices MakeChoices() const
+    {
+        Choices choices;
+        if (m_type == ColumnTypeText || !m_tabularDigits)
+            choices.candidates = m_candidates.Chosen();
+        else
+            choices.numberTexts = NumberTexts();
+        return choices;
+    }
+
     // The widest estimate of the column's cells (0 when it has none to estimate).
-    double BestEstimate(TextMetrics& metrics) const
+    double BestEstimate(TextMetrics& metrics, const Choices& choices) const
     {
         double best = m_exactWidest;
-        if (m_type == ColumnTypeText || !m_tabularDigits) {
-            const std::vector<Candidate>& chosen = Chosen();
-            return chosen.empty() ? best : std::max(best, chosen.front().estimate);
-        }
-        for (const std::string& text : NumberTexts())
+        if (!choices.candidates.empty())
+            best = std::max(best, choices.candidates.front().estimate);
+        for (const std::string& text : choices.numberTexts)
             best = std::max(best, Estimate(metrics, text));
         return best;
     }
@@ -279,21 +294,18 @@ public:
     // measured first: once one is measured, a text whose estimate falls as far short of it
     // as the estimates may err cannot be wider.
     template <typename TextOf>
-    int Widest(TextMetrics& metrics, int floor, const TextOf& textOf) const
+    int Widest(TextMetrics& metrics, const Choices& choices, int floor, const TextOf& textOf) const
     {
         int widest = m_exactWidest;
         const auto cannotWin = [&](double estimate) {
             const int bar = std::max(widest, floor);
             return bar > 0 && FallsShort(estimate, bar);
         };
-        if (m_type == ColumnTypeText || !m_tabularDigits) {
-            for (const Candidate& candidate : Chosen()) {
-                if (!cannotWin(candidate.estimate))
-                    widest = std::max(widest, metrics.Measure(textOf(candidate)).x);
-            }
-            return widest;
+        for (const Candidate& candidate : choices.candidates) {
+            if (!cannotWin(candidate.estimate))
+                widest = std::max(widest, metrics.Measure(textOf(candidate)).x);
         }
-        for (const std::string& text : NumberTexts()) {
+        for (const std::string& text : choices.numberTexts) {
             if (!cannotWin(Estimate(metrics, text)))
                 widest = std::max(widest, metrics.Measure(TextFromUtf8(text)).x);
         }
@@ -335,25 +347,9 @@ private:
         return EstimateCell(font, cell.data, cell.size)->height;  // printable ASCII is all measured
     }
 
-    // With digits of one advance, the texts that can be a number column's widest.
-    // The candidates to measure and the number texts are asked for twice once the pass is
-    // over (for the estimate, then for the width): made on the first ask, which only comes
-    // after the pass.
-    const std::vector<Candidate>& Chosen() const
-    {
-        if (!m_chosen)
-            m_chosen = m_candidates.Chosen();
-        return *m_chosen;
-    }
-    const std::vector<std::string>& NumberTexts() const
-    {
-        if (!m_numberTexts)
-            m_numberTexts = MakeNumberTexts();
-        return *m_numberTexts;
-    }
-
-    // A few short texts (no allocation each), in a vector.
-    std::vector<std::string> MakeNumberTexts() const
+    // With digits of one advance, the texts that can be a number column's widest: a few short
+    // texts (no allocation each), in a vector.
+    std::vector<std::string> NumberTexts() const
     {
         std::vector<std::string> texts(m_specialTexts.begin(), m_specialTexts.end());
         if (IsNumberType(m_type))
@@ -380,8 +376,6 @@ private:
     float m_largestPositive = -1;
     float m_largestNegative = -1;
     std::set<std::string> m_specialTexts;
-    mutable std::optional<std::vector<Candidate>> m_chosen;
-    mutable std::optional<std::vector<std::string>> m_numberTexts;
 };
 
 // Height of a row name in the label font.
@@ -666,13 +660,14 @@ void TableSizer::SizeColumns()
             CellTextBuffer buffer;
             return TextFromUtf8(CellTextOf(candidate.cell, buffer));
         };
+        const ColumnWidth::Choices choices = column.MakeChoices();
         int labelWidth = -1;
         int cellWidth = 0;
         // A label summed from pairs of characters costs less than estimating the cells: it is
         // known first, and only cells that could be wider are measured.
         if (const std::optional<wxSize> summed = labels.Summed(label)) {
             labelWidth = summed->x;
-            cellWidth = column.Widest(cells, labelWidth, textOf);
+            cellWidth = column.Widest(cells, choices, labelWidth, textOf);
             widths[col] = std::max(cellWidth, labelWidth) + margin;
             continue;
         }
@@ -682,11 +677,11 @@ void TableSizer::SizeColumns()
         const wxScopedCharBuffer utf8 = label.utf8_str();
         const TextEstimate labelEstimate =
             EstimateText(labels, reinterpret_cast<const unsigned char*>(utf8.data()), utf8.length());
-        if (labelEstimate.exactOnly || labelEstimate.width >= column.BestEstimate(cells)) {
+        if (labelEstimate.exactOnly || labelEstimate.width >= column.BestEstimate(cells, choices)) {
             labelWidth = labels.Measure(label).x;
-            cellWidth = column.Widest(cells, labelWidth, textOf);
+            cellWidth = column.Widest(cells, choices, labelWidth, textOf);
         } else {
-            cellWidth = column.Widest(cells, 0, textOf);
+            cellWidth = column.Widest(cells, choices, 0, textOf);
             if (cellWidth == 0 || !FallsShort(labelEstimate.width, cellWidth))
                 labelWidth = labels.Measure(label).x;
         }
