@@ -68,12 +68,14 @@ bool EndBlockingNever(int descriptor)
 }
 #endif
 
-// Reads at the descriptor's offset until `count` bytes are in or the file ends; how many, or -1.
-long long ReadFrom(int descriptor, unsigned char* bytes, std::size_t count)
+// Reads until `count` bytes are in or the file ends, piece by piece with readPiece(into, size);
+// returns how many, or -1 on a read error.
+template <typename ReadPiece>
+long long ReadWhole(unsigned char* bytes, std::size_t count, const ReadPiece& readPiece)
 {
     std::size_t done = 0;
     while (done < count) {
-        const long long got = ReadDescriptor(descriptor, bytes + done, count - done);
+        const long long got = readPiece(bytes + done, count - done);
         if (got < 0)
             return -1;
         if (got == 0)
@@ -83,23 +85,27 @@ long long ReadFrom(int descriptor, unsigned char* bytes, std::size_t count)
     return static_cast<long long>(done);
 }
 
+// At the descriptor's offset.
+long long ReadFrom(int descriptor, unsigned char* bytes, std::size_t count)
+{
+    return ReadWhole(bytes, count, [descriptor](unsigned char* into, std::size_t size) {
+        return ReadDescriptor(descriptor, into, size);
+    });
+}
+
 #if !defined(_WIN32)
-// The same at `offset`, leaving the descriptor's offset alone.
+// At `offset`, leaving the descriptor's offset alone.
 long long ReadAt(int descriptor, unsigned char* bytes, std::size_t count, std::size_t offset)
 {
-    std::size_t done = 0;
-    while (done < count) {
-        const std::size_t chunk = std::min(count - done, std::size_t{1} << 30);
-        const ssize_t got = pread(descriptor, bytes + done, chunk, static_cast<off_t>(offset + done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return -1;
-        if (got == 0)
-            break;
-        done += static_cast<std::size_t>(got);
-    }
-    return static_cast<long long>(done);
+    return ReadWhole(bytes, count, [descriptor, bytes, offset](unsigned char* into, std::size_t size) {
+        const std::size_t chunk = std::min(size, std::size_t{1} << 30);
+        const auto at = static_cast<off_t>(offset + static_cast<std::size_t>(into - bytes));
+        ssize_t got;
+        do {
+            got = pread(descriptor, into, chunk, at);
+        } while (got < 0 && errno == EINTR);
+        return static_cast<long long>(got);
+    });
 }
 
 // From this size on, a file is read in two halves at once.
