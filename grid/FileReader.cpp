@@ -71,6 +71,7 @@ void FileReader::Open(const wxString& path, const wxString& fileName)
 
 void FileReader::Reset()
 {
+    m_naming = {};  // waits for a naming still under way: it reads the table
     // The grid reads the bytes through its table, so it lets go of them first.
     m_grid->ClearGrid();
     if (m_grid->GetNumberCols() > 0)
@@ -166,11 +167,10 @@ void FileReader::FillGrid()
 
     StartStep(L"正在匹配标签...", LoadReport::Step::MatchLabels);
     // The column widths need no names: they are fitted while the rows are named.
-    std::vector<unsigned> namingPercents;
-    std::future<std::optional<RowNaming>> naming = StartMatchingLabels(namingPercents);
+    StartMatchingLabels();
     sizer.SizeColumns();
     try {
-        FinishMatchingLabels(naming, namingPercents);
+        MatchLabels();
     } catch (const TableError& error) {
         m_report->ShowNamingWarning(error.Message(), DetailOf(error));
     } catch (const std::bad_alloc&) {

@@ -38,6 +38,8 @@ public:
     std::unique_ptr<TableHeader> ReadHeader();
     std::unique_ptr<std::vector<ColumnDescriptor>> ReadColumnDescriptors(const TableHeader& header);
     void FillGrid();
+    // Names the rows from the catalogue (waiting for a naming already started); a failure is
+    // raised as a TableError and costs the names only.
     void MatchLabels();
 
     // Where status texts, steps and failures go from now on (tests and the benchmark listen in).
@@ -63,10 +65,9 @@ private:
     // nor the grid, so it can run on another thread.
     std::optional<RowNaming> NameRows(const RowProgress& progress);
     void ShowRowNames(std::optional<RowNaming> naming);
-    // MatchLabels in two halves, so that this thread can work meanwhile: the naming on
-    // another thread, then its names and per cents shown (or its failure raised).
-    std::future<std::optional<RowNaming>> StartMatchingLabels(std::vector<unsigned>& percents);
-    void FinishMatchingLabels(std::future<std::optional<RowNaming>>& naming, const std::vector<unsigned>& percents);
+    // Starts naming the rows on another thread; MatchLabels then shows the names and per cents
+    // (or raises the failure), so that this thread can work meanwhile.
+    void StartMatchingLabels();
 
     LoadReport* m_report;
     TableGrid* m_grid;
@@ -84,4 +85,7 @@ private:
     CatalogueCache m_catalogues;
     // The string catalogue, read on another thread while the cells are measured.
     std::future<std::shared_ptr<const Catalogue>> m_catalogue;
+    // The rows' names under way, and the per cents it has reached.
+    std::future<std::optional<RowNaming>> m_naming;
+    std::vector<unsigned> m_namingPercents;
 };

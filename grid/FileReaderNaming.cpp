@@ -2,10 +2,11 @@
 // folder's, else the one beside the table), which is read on a second thread while the loader
 // reads the table and measures the cells.
 #include <exception>
-#include <optional>
-#include <vector>
+#include <future>
 #include <new>
+#include <optional>
 #include <system_error>
+#include <vector>
 
 #include "CataloguePlace.h"
 #include "FileReader.h"
@@ -48,12 +49,6 @@ std::shared_ptr<const Catalogue> FileReader::TakeCatalogue()
     return pending.get();
 }
 
-void FileReader::MatchLabels()
-{
-    const RowProgress progress = [this](unsigned percent) { SetStatus(wxString::Format("%u%%", percent), 2); };
-    ShowRowNames(FindRowNames(progress));
-}
-
 std::optional<RowNaming> FileReader::FindRowNames(const RowProgress& progress)
 {
     const std::string place = m_cataloguePath;
@@ -94,22 +89,26 @@ void FileReader::ShowRowNames(std::optional<RowNaming> naming)
     m_model->SetRowNames(std::move(*naming));
 }
 
-std::future<std::optional<RowNaming>> FileReader::StartMatchingLabels(std::vector<unsigned>& percents)
+void FileReader::StartMatchingLabels()
 {
     // Naming needs neither the window nor the grid: it runs on another thread, its per cents
     // kept to be shown, in order, when it is done.
-    const auto name = [this, &percents] {
-        return FindRowNames([&percents](unsigned percent) { percents.push_back(percent); });
+    m_namingPercents.clear();
+    const auto name = [this] {
+        return FindRowNames([this](unsigned percent) { m_namingPercents.push_back(percent); });
     };
     try {
-        return std::async(std::launch::async, name);
+        m_naming = std::async(std::launch::async, name);
     } catch (const std::system_error&) {
-        return std::async(std::launch::deferred, name);  // no thread to be had: named when finished
+        m_naming = std::async(std::launch::deferred, name);  // no thread to be had: named when matched
     }
 }
 
-void FileReader::FinishMatchingLabels(std::future<std::optional<RowNaming>>& naming, const std::vector<unsigned>& percents)
+void FileReader::MatchLabels()
 {
+    if (!m_naming.valid())
+        StartMatchingLabels();
+    std::future<std::optional<RowNaming>> naming = std::move(m_naming);
     std::optional<RowNaming> found;
     std::exception_ptr failure;
     try {
@@ -117,7 +116,7 @@ void FileReader::FinishMatchingLabels(std::future<std::optional<RowNaming>>& nam
     } catch (...) {
         failure = std::current_exception();
     }
-    for (const unsigned percent : percents)
+    for (const unsigned percent : m_namingPercents)
         SetStatus(wxString::Format("%u%%", percent), 2);
     if (failure)
         std::rethrow_exception(failure);

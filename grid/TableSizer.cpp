@@ -10,8 +10,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <system_error>
-#include <thread>
 
 #include <wx/dcclient.h>
 
@@ -19,6 +17,7 @@
 #include "CellText.h"
 #include "DisplayText.h"
 #include "GridExtent.h"
+#include "SecondThread.h"
 #include "TableGrid.h"
 #include "TableGridModel.h"
 #include "TextMetrics.h"
@@ -601,24 +600,9 @@ void TableSizer::MeasureCells()
         RowScan second;
         second.columns = freshColumns();
         second.stoppedAt = middle;
-        std::exception_ptr failure;
-        std::thread helper;
-        try {
-            helper = std::thread([&] {
-                try {
-                    ScanRows(table, frozen, middle, rowCount, second);
-                } catch (...) {
-                    failure = std::current_exception();
-                }
-            });
-        } catch (const std::system_error&) {
-            // No thread to be had: this one does the second half after the first.
-        }
+        SecondThread helper([&] { ScanRows(table, frozen, middle, rowCount, second); });
         ScanRows(table, frozen, warm, middle, first);
-        if (helper.joinable())
-            helper.join();
-        if (failure)
-            std::rethrow_exception(failure);
+        helper.Finish();
         FinishScan(table, font, middle, first);
         FinishScan(table, font, rowCount, second);
         for (std::size_t col = 0; col < first.columns.size(); ++col)

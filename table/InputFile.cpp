@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 #include <fcntl.h>
@@ -16,6 +14,8 @@
 #else
 #include <unistd.h>
 #endif
+
+#include "SecondThread.h"
 
 namespace {
 
@@ -190,14 +190,9 @@ long long InputFile::ReadFully(void* buffer, std::size_t count)
     if (count >= kReadInHalvesFrom) {
         const std::size_t half = count / 2;
         long long second = 0;
-        std::thread reader;
-        try {
-            reader = std::thread([&] { second = ReadAt(m_descriptor, bytes + half, count - half, half); });
-        } catch (const std::system_error&) {
-            return ReadFrom(m_descriptor, bytes, count);  // no thread to be had
-        }
+        SecondThread reader([&] { second = ReadAt(m_descriptor, bytes + half, count - half, half); });
         const long long first = ReadFrom(m_descriptor, bytes, half);
-        reader.join();
+        reader.Finish();
         if (first < 0 || second < 0)
             return -1;
         // A file cut short while it was read ends where its first half ends, if there.

@@ -6,13 +6,11 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
-#include <exception>
 #include <new>
-#include <system_error>
-#include <thread>
 
 #include "ByteReader.h"
 #include "CellText.h"
+#include "SecondThread.h"
 
 namespace {
 constexpr std::string_view kNameColumn = "_NameID";
@@ -140,34 +138,14 @@ RowNaming NameRows(const TableView& table, std::size_t nameColumn, const Catalog
     std::int32_t* const entries = naming.nameOfRow.data();
     ProgressSteps steps(progress, rowCount);
     const std::size_t middle = rowCount < kRowsForTwoThreads ? rowCount : rowCount / 2;
-    std::exception_ptr failure;
-    std::thread helper;
-    if (middle < rowCount) {
-        try {
-            helper = std::thread([&] {
-                try {
-                    FindEntries(table, nameColumn, catalogue, middle, rowCount, entries, nullptr);
-                } catch (...) {
-                    failure = std::current_exception();
-                }
-            });
-        } catch (const std::system_error&) {
-            // No thread to be had: this one looks up the second half after the first.
-        }
-    }
-    try {
+    {
+        std::optional<SecondThread> helper;
+        if (middle < rowCount)
+            helper.emplace([&] { FindEntries(table, nameColumn, catalogue, middle, rowCount, entries, nullptr); });
         FindEntries(table, nameColumn, catalogue, 0, middle, entries, &steps, middle < rowCount ? 2 : 1);
-    } catch (...) {
-        if (helper.joinable())
-            helper.join();
-        throw;
+        if (helper)
+            helper->Finish();
     }
-    if (helper.joinable())
-        helper.join();
-    else if (middle < rowCount)
-        FindEntries(table, nameColumn, catalogue, middle, rowCount, entries, nullptr);
-    if (failure)
-        std::rethrow_exception(failure);
 
     // Entries become names in row order, so that names are numbered as rows first meet them.
     EntryNames names(catalogue, naming.names);
