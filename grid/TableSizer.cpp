@@ -164,6 +164,35 @@ std::optional<TextEstimate> EstimateCell(const CellFont& font, const unsigned ch
                             size);
 }
 
+// The largest magnitudes of a number or real column's plain values: with digits of one advance,
+// the widest texts are theirs. The pass keeps them apart from the columns' other state, so that
+// its walk over millions of them stays in a few cache lines.
+struct NumberExtremes {
+    std::uint32_t largest = 0;
+    float largestPositive = -1;
+    float largestNegative = -1;
+
+    void TakeUnsigned(const CellBytes& cell) { largest = std::max(largest, ByteReader::LoadU32(cell.data)); }
+    // Whether the real was taken: a NaN or an infinity is not.
+    bool TakeReal(const CellBytes& cell)
+    {
+        const float value = RealOf(cell.data);
+        if (!std::isfinite(value))
+            return false;
+        if (std::signbit(value))
+            largestNegative = std::max(largestNegative, -value);
+        else
+            largestPositive = std::max(largestPositive, value);
+        return true;
+    }
+    void Merge(const NumberExtremes& other)
+    {
+        largest = std::max(largest, other.largest);
+        largestPositive = std::max(largestPositive, other.largestPositive);
+        largestNegative = std::max(largestNegative, other.largestNegative);
+    }
+};
+
 // What one pass learns of a column's cells to find its widest text.
 class ColumnWidth {
 public:
@@ -179,17 +208,10 @@ public:
         if (!m_tabularDigits || m_type == ColumnTypeText)
             return false;
         if (IsNumberType(m_type)) {
-            m_largest = std::max(m_largest, ByteReader::LoadU32(cell.data));
+            m_extremes.TakeUnsigned(cell);
             return true;
         }
-        const float value = RealOf(cell.data);
-        if (!std::isfinite(value))
-            return false;
-        if (std::signbit(value))
-            m_largestNegative = std::max(m_largestNegative, -value);
-        else
-            m_largestPositive = std::max(m_largestPositive, value);
-        return true;
+        return m_extremes.TakeReal(cell);
     }
 
     // Returns the cell's height in the cell font when it may be taller than a line of
@@ -207,19 +229,10 @@ public:
             m_candidates.Offer(estimate->width, cell, row);
             return 0;
         }
-        if (IsNumberType(m_type)) {
-            m_largest = std::max(m_largest, ByteReader::LoadU32(cell.data));
-            return 0;
-        }
         // With digits of one advance, a real column's widest text is that of the largest
         // magnitude of either sign, unless a NaN or an infinity spells wider.
-        const float value = RealOf(cell.data);
-        if (!std::isfinite(value))
-            m_specialTexts.insert(RealText(value));
-        else if (std::signbit(value))
-            m_largestNegative = std::max(m_largestNegative, -value);
-        else
-            m_largestPositive = std::max(m_largestPositive, value);
+        if (!AddPlainNumber(cell))
+            m_specialTexts.insert(RealText(RealOf(cell.data)));
         return 0;
     }
 
@@ -241,12 +254,7 @@ public:
     static constexpr int kNotTaken = -1;
 
     // Takes in the largest plain values another path found among the column's cells.
-    void TakeExtremes(std::uint32_t largest, float largestPositive, float largestNegative)
-    {
-        m_largest = std::max(m_largest, largest);
-        m_largestPositive = std::max(m_largestPositive, largestPositive);
-        m_largestNegative = std::max(m_largestNegative, largestNegative);
-    }
+    void TakeExtremes(const NumberExtremes& extremes) { m_extremes.Merge(extremes); }
 
     // Takes in what another pass learned of the same column's other cells.
     void Merge(const ColumnWidth& other)
@@ -254,9 +262,7 @@ public:
         for (const Candidate& candidate : other.m_candidates.Items())
             m_candidates.Offer(candidate.estimate, candidate.cell, candidate.row);
         m_exactWidest = std::max(m_exactWidest, other.m_exactWidest);
-        m_largest = std::max(m_largest, other.m_largest);
-        m_largestPositive = std::max(m_largestPositive, other.m_largestPositive);
-        m_largestNegative = std::max(m_largestNegative, other.m_largestNegative);
+        m_extremes.Merge(other.m_extremes);
         m_specialTexts.insert(other.m_specialTexts.begin(), other.m_specialTexts.end());
     }
 
@@ -352,11 +358,11 @@ private:
     {
         std::vector<std::string> texts(m_specialTexts.begin(), m_specialTexts.end());
         if (IsNumberType(m_type))
-            texts.push_back(UnsignedText(m_largest));
-        if (m_largestPositive >= 0)
-            texts.push_back(RealText(m_largestPositive));
-        if (m_largestNegative >= 0)
-            texts.push_back(RealText(-m_largestNegative));
+            texts.push_back(UnsignedText(m_extremes.largest));
+        if (m_extremes.largestPositive >= 0)
+            texts.push_back(RealText(m_extremes.largestPositive));
+        if (m_extremes.largestNegative >= 0)
+            texts.push_back(RealText(-m_extremes.largestNegative));
         std::sort(texts.begin(), texts.end());
         texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
         return texts;
@@ -371,9 +377,7 @@ private:
     bool m_tabularDigits;
     WidestCandidates m_candidates;
     int m_exactWidest = 0;
-    std::uint32_t m_largest = 0;
-    float m_largestPositive = -1;
-    float m_largestNegative = -1;
+    NumberExtremes m_extremes;
     std::set<std::string> m_specialTexts;
 };
 
@@ -440,14 +444,6 @@ constexpr std::size_t kDeferredAtMost = std::size_t{1} << 16;
 // How the pass takes a column's cells: the commonest inline, the others through ColumnWidth.
 enum class CellPath : unsigned char { Unsigned, Real, Text, Other };
 
-// The largest magnitudes of a number or real column's plain values, kept apart from the
-// columns' other state so that the pass over millions of them stays in a few cache lines.
-struct NumberExtremes {
-    std::uint32_t largest = 0;
-    float largestPositive = -1;
-    float largestNegative = -1;
-};
-
 std::vector<CellPath> CellPaths(const TableView& table, bool tabularDigits)
 {
     std::vector<CellPath> paths;
@@ -487,22 +483,14 @@ void ScanRows(const TableView& table, const CellFont& font, int begin, int end, 
             height = std::max(height, AddCell(scan, font, row, 0, CellBytes{ColumnTypeNumber, id, 4}));
         // Inlined, the numbers of a row cost a few instructions each; a call per cell would double that.
         table.VisitRow(static_cast<std::size_t>(row), [&](std::size_t column, const CellBytes& cell) QRB_ALWAYS_INLINE {
-            NumberExtremes& extremes = numbers[column];
             switch (paths[column]) {
             case CellPath::Unsigned:
-                extremes.largest = std::max(extremes.largest, ByteReader::LoadU32(cell.data));
+                numbers[column].TakeUnsigned(cell);
                 return;
-            case CellPath::Real: {
-                const float value = RealOf(cell.data);
-                if (std::isfinite(value)) {
-                    if (std::signbit(value))
-                        extremes.largestNegative = std::max(extremes.largestNegative, -value);
-                    else
-                        extremes.largestPositive = std::max(extremes.largestPositive, value);
+            case CellPath::Real:
+                if (numbers[column].TakeReal(cell))
                     return;
-                }
                 break;
-            }
             case CellPath::Text: {
                 const int cellHeight = scan.columns[column + 1].AddPlainText(font, row, cell);
                 if (cellHeight != ColumnWidth::kNotTaken) {
@@ -524,8 +512,7 @@ void ScanRows(const TableView& table, const CellFont& font, int begin, int end, 
         }
     }
     for (std::size_t column = 0; column < numbers.size(); ++column)
-        scan.columns[column + 1].TakeExtremes(numbers[column].largest, numbers[column].largestPositive,
-                                              numbers[column].largestNegative);
+        scan.columns[column + 1].TakeExtremes(numbers[column]);
 }
 
 // Measures the cells a frozen pass left, then scans the rows it did not reach, up to `end`.
