@@ -237,19 +237,18 @@ public:
     }
 
     // The commonest text cells, taken inline in the pass: an empty one, or one of printable
-    // ASCII when no such character is taller than a line of digits. Returns the cell's height,
-    // or kNotTaken for a cell that Add must take.
+    // ASCII. Returns the cell's height, or kNotTaken for a cell that Add must take.
     int AddPlainText(const CellFont& font, int row, const CellBytes& cell)
     {
+        // An empty text measures nothing wide, so it can only matter for the height.
         if (cell.size == 0)
             return font.metrics.EmptyLineHeight();
-        if (cell.data[0] >= 0x80 || font.ascii.tall)
+        if (cell.data[0] >= 0x80)
             return kNotTaken;
         const std::uint64_t sixteenths = font.ascii.Sixteenths(cell.data, cell.size);
         if (sixteenths >= AsciiMetrics::kNotPrintable)
             return kNotTaken;
-        m_candidates.Offer(static_cast<double>(sixteenths) / 16.0, cell, row);
-        return 0;
+        return AddPrintableAscii(font, row, cell, sixteenths);
     }
     static constexpr int kNotTaken = -1;
 
@@ -320,14 +319,8 @@ public:
 private:
     int AddText(const CellFont& font, int row, const CellBytes& cell)
     {
-        // An empty text measures nothing wide, so it can only matter for the height.
-        if (cell.size == 0)
-            return font.metrics.EmptyLineHeight();
-        if (cell.data[0] < 0x80) {
-            const std::uint64_t sixteenths = font.ascii.Sixteenths(cell.data, cell.size);
-            if (sixteenths < AsciiMetrics::kNotPrintable)
-                return AddPrintableAscii(font, row, cell, sixteenths);
-        }
+        if (const int height = AddPlainText(font, row, cell); height != kNotTaken)
+            return height;
         const auto estimate = EstimateCell(font, cell.data, cell.size);
         if (!estimate || (estimate->exactOnly && font.frozen))
             return kDeferred;
