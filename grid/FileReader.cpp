@@ -198,7 +198,8 @@ void FileReader::FillGrid()
 void FileReader::BuildModel()
 {
     const RowProgress progress = [this](unsigned percent) { SetStatus(PercentText(percent), 2); };
-    TableView table(m_buffer.Data(), static_cast<std::size_t>(m_fileSize), m_cursor, *m_header, *m_columns, progress);
+    TableView table(m_buffer.Data(), static_cast<std::size_t>(m_fileSize), m_cursor, *m_header, std::move(*m_columns),
+                    progress);
     m_model = new TableGridModel(std::move(table));
     m_grid->SetTable(m_model, true, wxGrid::wxGridSelectCells);
 }

@@ -70,22 +70,29 @@ void TableGrid::SetColumnWidths(const std::vector<int>& widths)
     // the columns narrowed.
     const ExtentSizes fitted = FitExtent(wanted, std::numeric_limits<int>::max());
     InitColWidths();
+    // As SetColMinimalWidth() keeps a minimum, into a map made with room for all of them.
+    const int acceptable = GetColMinimalAcceptableWidth();
+    RenewEmpty(m_colMinWidths, fitted.others.empty() ? static_cast<std::size_t>(m_numCols) : wanted.others.size());
+    const auto keepMinimum = [&](int col, int width) {
+        if (width > acceptable)
+            m_colMinWidths[col] = width;
+    };
     if (fitted.others.empty() && fitted.common != wanted.common) {
         for (int col = 0; col < m_numCols; ++col) {
             m_colWidths[col] = fitted.common;
-            SetColMinimalWidth(col, fitted.common);
+            keepMinimum(col, fitted.common);
         }
     }
     for (const auto& [col, width] : fitted.others) {
         m_colWidths[col] = width;
-        SetColMinimalWidth(col, width);
+        keepMinimum(col, width);
     }
     // A column exactly as wide as the default is left at the common size, but its width is
     // still its minimum, as the toolkit's autosizing makes it.
     if (fitted.common == wanted.common) {
         for (const auto& [col, width] : wanted.others) {
             if (width == wanted.common)
-                SetColMinimalWidth(col, width);
+                keepMinimum(col, width);
         }
     }
     AddUpEnds(m_colWidths, m_colRights, m_numCols, [this](int pos) { return GetColAt(pos); });

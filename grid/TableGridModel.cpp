@@ -26,8 +26,11 @@ TableGridModel::TableGridModel(TableView table)
     SetAttrProvider(new wxGridCellAttrProvider);
     m_columnLabels.reserve(m_columnCount);
     m_columnLabels.push_back(wxS("_nRow"));
-    for (const ColumnDescriptor& column : m_table.Columns())
-        m_columnLabels.push_back(ColumnLabelFromBytes(ColumnName(column)));
+    for (const ColumnDescriptor& column : m_table.Columns()) {
+        // Swapped in: the toolkit's strings have no move, and a copy is an allocation each.
+        wxString label = ColumnLabelFromBytes(ColumnName(column));
+        m_columnLabels.emplace_back().swap(label);
+    }
 }
 
 namespace {

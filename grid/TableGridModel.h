@@ -34,6 +34,8 @@ public:
 
     wxString GetRowLabelValue(int row) override;
     wxString GetColLabelValue(int col) override;
+    // The label itself, not a copy: for the tens of thousands of columns of a wide table.
+    const wxString& ColumnLabel(int col) const { return m_columnLabels[static_cast<std::size_t>(col)]; }
     void SetRowLabelValue(int row, const wxString& label) override;
     void SetColLabelValue(int col, const wxString& label) override;
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -76,33 +77,43 @@ struct AsciiMetrics {
 };
 
 // A cell whose estimated width comes near its column's widest; only those are measured.
+// Its column gives its type: a wide table keeps thousands of them.
 struct Candidate {
     double estimate;
-    CellBytes cell;
+    const unsigned char* data;
+    std::uint32_t size;
     int row;
+
+    CellBytes Cell(std::int32_t type) const { return {type, data, size}; }
 };
 
 // The cells whose estimated width comes near the widest; only those are measured exactly.
 // The estimate misses kerning, so near means within a few pixels of the widest estimate.
-// At most the 64 widest estimates are kept (a heap of them), however many cells tie.
+// At most the 64 widest estimates are kept (a heap of them once there are 64), however many
+// cells tie.
 class WidestCandidates {
 public:
-    // `rows`: how many cells may be offered, so that the heap is allocated once at its size.
+    // `rows`: how many cells may be offered, so that the list is allocated once at its size.
     explicit WidestCandidates(std::size_t rows) : m_capacity(std::min(rows, kMeasuredAtMost)) {}
 
     void Offer(double estimate, const CellBytes& cell, int row)
     {
-        if (m_heap.capacity() == 0)
-            m_heap.reserve(m_capacity);
-        if (Full() && estimate <= m_heap.front().estimate)
+        const Candidate candidate{estimate, cell.data, static_cast<std::uint32_t>(cell.size), row};
+        // Until there are 64, every cell is kept, in any order: a column of a few rows (the
+        // tables of thousands of columns) never needs the heap.
+        if (!Full()) {
+            if (m_heap.capacity() == 0)
+                m_heap.reserve(m_capacity);
+            m_heap.push_back(candidate);
+            if (Full())
+                std::make_heap(m_heap.begin(), m_heap.end(), Wider);
             return;
-        if (Full()) {
-            std::pop_heap(m_heap.begin(), m_heap.end(), Wider);
-            m_heap.pop_back();
         }
-        m_heap.push_back({estimate, cell, row});
+        if (estimate <= m_heap.front().estimate)
+            return;
+        std::pop_heap(m_heap.begin(), m_heap.end(), Wider);
+        m_heap.back() = candidate;
         std::push_heap(m_heap.begin(), m_heap.end(), Wider);
-        m_best = std::max(m_best, estimate);
     }
 
     const std::vector<Candidate>& Items() const { return m_heap; }
@@ -110,14 +121,14 @@ public:
     // Cells to measure, the most promising first.
     std::vector<Candidate> Chosen() const
     {
-        std::vector<Candidate> items = m_heap;
+        if (m_heap.empty())
+            return {};
+        const auto widest = std::min_element(m_heap.begin(), m_heap.end(), Wider);  // the first in its order
+        const double threshold = Threshold(widest->estimate);
+        std::vector<Candidate> items;
+        std::copy_if(m_heap.begin(), m_heap.end(), std::back_inserter(items),
+                     [&](const Candidate& item) { return item.estimate >= threshold; });
         std::sort(items.begin(), items.end(), Wider);
-        if (items.empty())
-            return items;
-        const double threshold = Threshold(items.front().estimate);
-        items.erase(std::remove_if(items.begin(), items.end(),
-                                   [&](const Candidate& item) { return item.estimate < threshold; }),
-                    items.end());
         return items;
     }
 
@@ -130,7 +141,6 @@ private:
 
     std::size_t m_capacity;
     std::vector<Candidate> m_heap;
-    double m_best = 0;
 };
 
 // How far an estimate may fall short of the measured width: the estimate misses kerning and
@@ -252,6 +262,9 @@ public:
     }
     static constexpr int kNotTaken = -1;
 
+    // The bytes of one of the column's candidates.
+    CellBytes CellOf(const Candidate& candidate) const { return candidate.Cell(m_type); }
+
     // Takes in the largest plain values another path found among the column's cells.
     void TakeExtremes(const NumberExtremes& extremes) { m_extremes.Merge(extremes); }
 
@@ -259,7 +272,7 @@ public:
     void Merge(const ColumnWidth& other)
     {
         for (const Candidate& candidate : other.m_candidates.Items())
-            m_candidates.Offer(candidate.estimate, candidate.cell, candidate.row);
+            m_candidates.Offer(candidate.estimate, candidate.Cell(m_type), candidate.row);
         m_exactWidest = std::max(m_exactWidest, other.m_exactWidest);
         m_extremes.Merge(other.m_extremes);
         m_specialTexts.insert(other.m_specialTexts.begin(), other.m_specialTexts.end());
@@ -461,42 +474,116 @@ int AddCell(RowScan& scan, const CellFont& font, int row, std::size_t column, co
     return height;
 }
 
-void ScanRows(const TableView& table, const CellFont& font, int begin, int end, RowScan& scan)
-{
-    const std::vector<CellPath> paths = CellPaths(table, font.tabularDigits);
-    std::vector<NumberExtremes> numbers(paths.size());
-    unsigned char id[4];
-    scan.stoppedAt = end;
-    for (int row = begin; row < end; ++row) {
-        int height = font.lineHeight;
-        const std::uint32_t rowId = table.RowId(static_cast<std::size_t>(row));
+// How the pass takes each cell: the commonest inline, the others through ColumnWidth; the
+// largest plain numbers are gathered apart and given to the columns at the end.
+class CellTaker {
+public:
+    CellTaker(const TableView& table, const CellFont& font, RowScan& scan)
+        : m_table(table), m_font(font), m_scan(scan), m_paths(CellPaths(table, font.tabularDigits)),
+          m_numbers(m_paths.size())
+    {
+    }
+    ~CellTaker()
+    {
+        for (std::size_t column = 0; column < m_numbers.size(); ++column)
+            m_scan.columns[column + 1].TakeExtremes(m_numbers[column]);
+    }
+    CellTaker(const CellTaker&) = delete;
+    CellTaker& operator=(const CellTaker&) = delete;
+
+    // The height of the row's _nRow cell when it may be taller than a line of digits, else 0.
+    int TakeRowId(int row)
+    {
+        const std::uint32_t rowId = m_table.RowId(static_cast<std::size_t>(row));
+        unsigned char id[4];
         for (int k = 0; k < 4; ++k)
             id[k] = static_cast<unsigned char>(rowId >> (8 * k));
-        if (!scan.columns[0].AddPlainNumber(CellBytes{ColumnTypeNumber, id, 4}))
-            height = std::max(height, AddCell(scan, font, row, 0, CellBytes{ColumnTypeNumber, id, 4}));
-        // Inlined, the numbers of a row cost a few instructions each; a call per cell would double that.
-        table.VisitRow(static_cast<std::size_t>(row), [&](std::size_t column, const CellBytes& cell) QRB_ALWAYS_INLINE {
-            switch (paths[column]) {
-            case CellPath::Unsigned:
-                numbers[column].TakeUnsigned(cell);
+        if (m_scan.columns[0].AddPlainNumber(CellBytes{ColumnTypeNumber, id, 4}))
+            return 0;
+        return AddCell(m_scan, m_font, row, 0, CellBytes{ColumnTypeNumber, id, 4});
+    }
+
+    // Inlined, the numbers of a row cost a few instructions each; a call per cell would double that.
+    QRB_ALWAYS_INLINE void Take(int row, std::size_t column, const CellBytes& cell, int& height)
+    {
+        switch (m_paths[column]) {
+        case CellPath::Unsigned:
+            m_numbers[column].TakeUnsigned(cell);
+            return;
+        case CellPath::Real:
+            if (m_numbers[column].TakeReal(cell))
                 return;
-            case CellPath::Real:
-                if (numbers[column].TakeReal(cell))
-                    return;
-                break;
-            case CellPath::Text: {
-                const int cellHeight = scan.columns[column + 1].AddPlainText(font, row, cell);
-                if (cellHeight != ColumnWidth::kNotTaken) {
-                    height = std::max(height, cellHeight);
-                    return;
-                }
-                break;
+            break;
+        case CellPath::Text: {
+            const int cellHeight = m_scan.columns[column + 1].AddPlainText(m_font, row, cell);
+            if (cellHeight != ColumnWidth::kNotTaken) {
+                height = std::max(height, cellHeight);
+                return;
             }
-            case CellPath::Other:
-                break;
-            }
-            height = std::max(height, AddCell(scan, font, row, column + 1, cell));
-        });
+            break;
+        }
+        case CellPath::Other:
+            break;
+        }
+        height = std::max(height, AddCell(m_scan, m_font, row, column + 1, cell));
+    }
+
+private:
+    const TableView& m_table;
+    const CellFont& m_font;
+    RowScan& m_scan;
+    const std::vector<CellPath> m_paths;
+    std::vector<NumberExtremes> m_numbers;
+};
+
+// From this many columns on, rows are read a block of columns at a time: each row visiting
+// every column's state would miss the cache for every cell.
+constexpr std::size_t kColumnsForBlocks = 1024;
+constexpr std::size_t kColumnsInBlock = 256;
+
+void ScanRowsInBlocks(const TableView& table, const CellFont& font, int begin, int end, RowScan& scan)
+{
+    CellTaker taker(table, font, scan);
+    const auto rows = static_cast<std::size_t>(end - begin);
+    std::vector<int> heights(rows, font.lineHeight);
+    std::vector<const unsigned char*> next(rows);
+    for (std::size_t i = 0; i < rows; ++i) {
+        const int row = begin + static_cast<int>(i);
+        heights[i] = std::max(heights[i], taker.TakeRowId(row));
+        next[i] = table.FirstCell(static_cast<std::size_t>(row));
+    }
+    const std::size_t columns = table.ColumnCount();
+    for (std::size_t first = 0; first < columns; first += kColumnsInBlock) {
+        const std::size_t last = std::min(columns, first + kColumnsInBlock);
+        for (std::size_t i = 0; i < rows; ++i) {
+            const int row = begin + static_cast<int>(i);
+            int& height = heights[i];
+            next[i] = table.VisitCells(next[i], first, last,
+                                       [&](std::size_t column, const CellBytes& cell) QRB_ALWAYS_INLINE {
+                                           taker.Take(row, column, cell, height);
+                                       });
+        }
+    }
+    for (std::size_t i = 0; i < rows; ++i) {
+        if (heights[i] > font.lineHeight)
+            scan.tall.emplace_back(begin + static_cast<int>(i), heights[i]);
+    }
+    scan.stoppedAt = end;
+}
+
+void ScanRows(const TableView& table, const CellFont& font, int begin, int end, RowScan& scan)
+{
+    // A frozen pass may stop after any row, so it reads whole rows.
+    if (table.ColumnCount() >= kColumnsForBlocks && !font.frozen) {
+        ScanRowsInBlocks(table, font, begin, end, scan);
+        return;
+    }
+    CellTaker taker(table, font, scan);
+    scan.stoppedAt = end;
+    for (int row = begin; row < end; ++row) {
+        int height = std::max(font.lineHeight, taker.TakeRowId(row));
+        table.VisitRow(static_cast<std::size_t>(row), [&](std::size_t column, const CellBytes& cell)
+                                                          QRB_ALWAYS_INLINE { taker.Take(row, column, cell, height); });
         if (height > font.lineHeight)
             scan.tall.emplace_back(row, height);
         if (font.frozen && scan.deferred.size() > kDeferredAtMost) {
@@ -504,8 +591,6 @@ void ScanRows(const TableView& table, const CellFont& font, int begin, int end, 
             break;
         }
     }
-    for (std::size_t column = 0; column < numbers.size(); ++column)
-        scan.columns[column + 1].TakeExtremes(numbers[column]);
 }
 
 // Measures the cells a frozen pass left, then scans the rows it did not reach, up to `end`.
@@ -611,7 +696,7 @@ void TableSizer::SizeColumns()
     const int margin = ColumnMargin(m_grid);
     std::vector<int> widths(m_grid.GetNumberCols());
     for (int col = 0; col < m_grid.GetNumberCols(); ++col) {
-        const wxString& label = m_model.GetColLabelValue(col);
+        const wxString& label = m_model.ColumnLabel(col);
         if (!m_columns->anyRows || col >= static_cast<int>(m_columns->columns.size())) {
             widths[col] = labels.Measure(label).x + margin;
             continue;
@@ -622,7 +707,7 @@ void TableSizer::SizeColumns()
             if (col == 0)
                 return m_model.StoredCellText(candidate.row, 0);
             CellTextBuffer buffer;
-            return TextFromUtf8(CellTextOf(candidate.cell, buffer));
+            return TextFromUtf8(CellTextOf(column.CellOf(candidate), buffer));
         };
         const ColumnWidth::Choices choices = column.MakeChoices();
         int labelWidth = -1;

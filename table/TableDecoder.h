@@ -104,11 +104,22 @@ public:
     template <typename Visit>
     void VisitRow(std::size_t row, Visit&& visit) const
     {
-        const unsigned char* p = RowStart(row) + 4;
+        VisitCells(FirstCell(row), 0, m_columns.size(), visit);
+    }
+
+    // The bytes of a row's first cell, where a walk of its cells by VisitCells starts.
+    const unsigned char* FirstCell(std::size_t row) const { return RowStart(row) + 4; }
+    // Calls visit(column, CellBytes) for the cells of columns [begin, end) of a row, in order,
+    // `cells` being where cell `begin` starts; returns where cell `end` starts. A wide table
+    // is read a block of columns at a time, for all rows, with the place reached in each row.
+    template <typename Visit>
+    const unsigned char* VisitCells(const unsigned char* cells, std::size_t begin, std::size_t end,
+                                    Visit&& visit) const
+    {
+        const unsigned char* p = cells;
         // Taken once: `visit` writes memory the compiler cannot tell apart from the columns'.
         const ColumnDescriptor* const columns = m_columns.data();
-        const std::size_t count = m_columns.size();
-        for (std::size_t column = 0; column < count; ++column) {
+        for (std::size_t column = begin; column < end; ++column) {
             const std::int32_t type = columns[column].type;
             if (type == ColumnTypeText) {
                 const std::size_t size = ByteReader::LoadU16(p);
@@ -119,6 +130,7 @@ public:
                 p += 4;
             }
         }
+        return p;
     }
 
 private:

@@ -140,6 +140,41 @@ TableBytes ManyColumns()
     return table;
 }
 
+// So many columns that rows are read a block of columns at a time: a row's tallest cell may
+// lie in any block (the last one partly filled), a column's widest text in any row; more rows
+// than the candidates kept per column.
+TableBytes BlocksOfColumns()
+{
+    const int columns = 1100;
+    const std::int32_t types[] = {1, 2, 4, 1, 5, 3};
+    TableBytes table = TableBytes::Compact();
+    for (int k = 0; k < columns; ++k)
+        table.Column("b" + std::to_string(k), types[k % 6]);
+    Random random(23);
+    for (std::uint32_t row = 0; row < 70; ++row) {
+        table.Row(row * 11);
+        for (int k = 0; k < columns; ++k) {
+            switch (types[k % 6]) {
+            case 1:
+                if (static_cast<int>(row) == k % 70 && k % 3 == 0)
+                    table.Text(k % 2 == 0 ? "tall\ncell\n" + std::to_string(k) : "中\n文\n字");
+                else if (k % 6 == 3)
+                    table.Text(ChineseName(random));
+                else
+                    table.Text(CodeText(random) + std::string(row % 7, 'W'));
+                break;
+            case 2:
+            case 3:
+                table.U32(random.Between(0, 4000000000u));
+                break;
+            default:
+                table.Real(static_cast<float>(random.Between(0, 1000000)) / -64.0f);
+            }
+        }
+    }
+    return table;
+}
+
 // Numbers only, many rows: widths from the largest magnitudes, every row of one height.
 TableBytes NumbersOnly()
 {
@@ -297,6 +332,7 @@ std::vector<SizingCase> Cases()
          {}},
         {"KerningPairs", KerningColumn(), {}},
         {"ManyColumns", ManyColumns(), {}},
+        {"BlocksOfColumns", BlocksOfColumns(), {}},
         {"NumbersOnly", NumbersOnly(), {}},
         {"LongTexts", LongTexts(), {}},
         {"AsciiLengths", AsciiLengths(), {}},
