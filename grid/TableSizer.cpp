@@ -87,6 +87,9 @@ struct Candidate {
     CellBytes Cell(std::int32_t type) const { return {type, data, size}; }
 };
 
+// The most cells of a column kept as candidates, and so measured whole.
+constexpr std::size_t kCandidatesAtMost = 64;
+
 // The cells whose estimated width comes near the widest; only those are measured exactly.
 // The estimate misses kerning, so near means within a few pixels of the widest estimate.
 // At most the 64 widest estimates are kept (a heap of them once there are 64), however many
@@ -94,7 +97,7 @@ struct Candidate {
 class WidestCandidates {
 public:
     // `rows`: how many cells may be offered, so that the list is allocated once at its size.
-    explicit WidestCandidates(std::size_t rows) : m_capacity(std::min(rows, kMeasuredAtMost)) {}
+    explicit WidestCandidates(std::size_t rows) : m_capacity(std::min(rows, kCandidatesAtMost)) {}
 
     void Offer(double estimate, const CellBytes& cell, int row)
     {
@@ -133,9 +136,8 @@ public:
     }
 
 private:
-    static constexpr std::size_t kMeasuredAtMost = 64;
     static double Threshold(double best) { return best - (2.0 + 0.05 * best); }
-    bool Full() const { return m_heap.size() == kMeasuredAtMost; }
+    bool Full() const { return m_heap.size() == kCandidatesAtMost; }
     // Orders the heap so that its front is the narrowest kept estimate.
     static bool Wider(const Candidate& a, const Candidate& b) { return a.estimate > b.estimate; }
 
@@ -685,14 +687,17 @@ void TableSizer::SizeColumns()
     wxClientDC dc(m_grid.GetGridWindow());
     TextMetrics cells(dc, m_grid.GetDefaultCellFont());
     TextMetrics labels(dc, m_grid.GetLabelFont());
-    // From this many columns on, one-line ASCII labels and cells are summed from pairs of
-    // characters where the font allows it: proving a font's pairs costs about as much as
-    // measuring a few hundred texts.
-    constexpr int kColumnsForPairWidths = 256;
-    if (m_grid.GetNumberCols() >= kColumnsForPairWidths) {
-        cells.UsePairWidths();
+    // One-line ASCII and Chinese texts are summed from pairs of characters where the font
+    // allows it, once there are enough to measure: proving a font's pairs the first time costs
+    // about as much as measuring a hundred texts (a few hundred microseconds later on). A column
+    // measures at most its candidates, often all of them when their estimates tie.
+    constexpr std::size_t kTextsForPairWidths = 1024;
+    const auto columnCount = static_cast<std::size_t>(m_grid.GetNumberCols());
+    const std::size_t cellTexts = columnCount * std::min(m_model.Table().RowCount(), kCandidatesAtMost);
+    if (columnCount >= kTextsForPairWidths / 4)
         labels.UsePairWidths();
-    }
+    if (cellTexts >= kTextsForPairWidths)
+        cells.UsePairWidths();
     const int margin = ColumnMargin(m_grid);
     std::vector<int> widths(m_grid.GetNumberCols());
     for (int col = 0; col < m_grid.GetNumberCols(); ++col) {
