@@ -216,7 +216,7 @@ wxSize MeasureManyLines(TextMetrics& metrics, wxDC& dc, const wxString& text)
         for (const wchar_t c : line) {
             // A tab's advance alone is that of a whole tab stop: the most it can take.
             const TextMetrics::Glyph& glyph = metrics.Of(static_cast<char32_t>(c));
-            width += glyph.advance;
+            width += glyph.Advance();
             lineHeight = std::max(lineHeight, glyph.height);
         }
         widest.Offer(width, line);

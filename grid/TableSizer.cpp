@@ -46,8 +46,7 @@ struct AsciiMetrics {
         std::fill(std::begin(advance), std::end(advance), kNotPrintable);
         for (char32_t c = 0x20; c < 0x7F; ++c) {
             const TextMetrics::Glyph& glyph = metrics.Of(c);
-            // Advances are measured in sixteenths of a pixel, so these sums are exact.
-            advance[c] = static_cast<std::uint64_t>(std::lround(glyph.advance * 16));
+            advance[c] = static_cast<std::uint64_t>(glyph.sixteenths);
             tall = tall || glyph.height > lineHeight;
         }
     }

@@ -11,7 +11,7 @@ TextMetrics::TextMetrics(wxDC& dc, const wxFont& font) : m_dc(dc), m_font(font),
     m_emptyLineHeight = m_dc.GetMultiLineTextExtent(wxString()).y;
     m_tabularDigits = true;
     for (char32_t c = '1'; c <= '9'; ++c)
-        m_tabularDigits = m_tabularDigits && Of(c).advance == Of('0').advance;
+        m_tabularDigits = m_tabularDigits && Of(c).sixteenths == Of('0').sixteenths;
 }
 
 TextMetrics::~TextMetrics() = default;
@@ -38,7 +38,7 @@ TextMetrics::Glyph TextMetrics::MeasureGlyph(char32_t c)
     const wxString text(wxUniChar(static_cast<unsigned>(c)), kCopies);
     wxCoord width = 0, height = 0;
     m_dc.GetTextExtent(text, &width, &height);
-    return {static_cast<float>(width) / kCopies, height};
+    return {width, height};
 }
 
 const TextMetrics::Glyph& TextMetrics::Measured(char32_t c)

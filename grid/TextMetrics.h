@@ -23,10 +23,12 @@ public:
     ~TextMetrics();
 
     // Eight bytes, so that the glyphs of a script's common characters stay in the cache while
-    // millions of cells are estimated; advances are sixteenths of a pixel, exact in a float.
+    // millions of cells are estimated. Advances are measured in sixteenths of a pixel and summed
+    // as integers: exact, and one cycle an addition where a floating sum waits four.
     struct Glyph {
-        float advance = 0;
+        std::int32_t sixteenths = 0;  // the advance
         int height = -1;
+        double Advance() const { return sixteenths / 16.0; }
     };
     const Glyph& Of(char32_t c)
     {
@@ -108,7 +110,8 @@ std::optional<TextEstimate> EstimateTextWith(const GlyphOf& glyphOf, int emptyLi
         estimate.height = emptyLine;
         return estimate;
     }
-    double lineWidth = 0;
+    std::int64_t lineWidth = 0;  // in sixteenths of a pixel
+    std::int64_t widest = 0;
     int lineHeight = 0;       // of the current line, 0 while it is empty
     int lastLineHeight = 0;   // of the last line that had text
     int emptyLineHeight = 0;  // fixed by the first empty line, as the toolkit does
@@ -123,8 +126,7 @@ std::optional<TextEstimate> EstimateTextWith(const GlyphOf& glyphOf, int emptyLi
             height += lineHeight;
             lastLineHeight = lineHeight;
         }
-        if (lineWidth > estimate.width)
-            estimate.width = lineWidth;
+        widest = std::max(widest, lineWidth);
         lineWidth = 0;
         lineHeight = 0;
     };
@@ -154,17 +156,19 @@ std::optional<TextEstimate> EstimateTextWith(const GlyphOf& glyphOf, int emptyLi
             continue;
         }
         if (c < 0x20 || c == 0x7F) {
+            estimate.width = static_cast<double>(widest) / 16.0;
             estimate.exactOnly = true;
             return estimate;
         }
         const TextMetrics::Glyph* const glyph = glyphOf(c);
         if (!glyph)
             return std::nullopt;
-        lineWidth += glyph->advance;
+        lineWidth += glyph->sixteenths;
         if (glyph->height > lineHeight)
             lineHeight = glyph->height;
     }
     endLine();
+    estimate.width = static_cast<double>(widest) / 16.0;
     estimate.height = static_cast<int>(std::min<std::int64_t>(height, std::numeric_limits<int>::max()));
     return estimate;
 }

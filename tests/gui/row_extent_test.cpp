@@ -43,7 +43,7 @@ TEST(FitExtent, LimitsTallRowsThenSqueezesOnlyWhenTheyCannotFit)
 // of hundreds of millions of line feeds names a row (here, lines a million pixels high).
 TEST(FitExtent, TheHeightOfATextOfVeryManyLinesDoesNotOverflow)
 {
-    const TextMetrics::Glyph glyph{7.0, 1000000};
+    const TextMetrics::Glyph glyph{7 * 16, 1000000};  // an advance of 7 pixels
     const auto glyphOf = [&glyph](char32_t) { return &glyph; };
     const std::string text = "x" + std::string(3000, '\n');
     const auto estimate =

@@ -14,8 +14,8 @@ constexpr int kEmptyLine = 7;
 // 'a' is short and narrow, 'B' tall and wide, every other character as 'a'.
 const TextMetrics::Glyph* GlyphOf(char32_t c)
 {
-    static const TextMetrics::Glyph kShort{5.0, 10};
-    static const TextMetrics::Glyph kTall{9.0, 20};
+    static const TextMetrics::Glyph kShort{5 * 16, 10};  // advances in sixteenths of a pixel
+    static const TextMetrics::Glyph kTall{9 * 16, 20};
     return c == 'B' ? &kTall : &kShort;
 }
 
