@@ -24,13 +24,31 @@ TableGridModel::TableGridModel(TableView table)
       m_columnCount(static_cast<int>(m_table.ColumnCount() + 1))
 {
     SetAttrProvider(new wxGridCellAttrProvider);
-    m_columnLabels.reserve(m_columnCount);
+    // Below this many, making the labels takes less than starting a thread.
+    constexpr int kColumnsForLabelThread = 1024;
+    if (m_columnCount >= kColumnsForLabelThread)
+        m_labelMaker = std::make_unique<SecondThread>([this] { MakeLabels(); });
+    else
+        MakeLabels();
+}
+
+void TableGridModel::MakeLabels()
+{
+    m_columnLabels.reserve(static_cast<std::size_t>(m_columnCount));
     m_columnLabels.push_back(wxS("_nRow"));
     for (const ColumnDescriptor& column : m_table.Columns()) {
         // Swapped in: the toolkit's strings have no move, and a copy is an allocation each.
         wxString label = ColumnLabelFromBytes(ColumnName(column));
         m_columnLabels.emplace_back().swap(label);
     }
+}
+
+void TableGridModel::FinishLabels() const
+{
+    if (!m_labelMaker)
+        return;
+    const std::unique_ptr<SecondThread> maker = std::move(m_labelMaker);
+    maker->Finish();
 }
 
 namespace {
@@ -195,6 +213,7 @@ void TableGridModel::Clear()
 // Only the loader deletes rows and columns, and always all of them.
 bool TableGridModel::DeleteRows(size_t pos, size_t numRows)
 {
+    FinishLabels();  // the table may be let go below
     if (pos > static_cast<size_t>(m_rowCount) || numRows > m_rowCount - pos)
         return false;
     if (pos + numRows != static_cast<size_t>(m_rowCount))
@@ -223,6 +242,7 @@ bool TableGridModel::DeleteCols(size_t pos, size_t numCols)
         return false;
     if (pos + numCols != static_cast<size_t>(m_columnCount))
         return false;
+    FinishLabels();
     m_columnCount = static_cast<int>(pos);
     m_columnLabels.resize(pos);
     if (pos == 0 && m_rowCount == 0)
@@ -248,7 +268,8 @@ wxString TableGridModel::GetRowLabelValue(int row)
 
 wxString TableGridModel::GetColLabelValue(int col)
 {
-    return m_columnLabels[col];
+    FinishLabels();
+    return m_columnLabels[static_cast<std::size_t>(col)];
 }
 
 void TableGridModel::SetRowLabelValue(int row, const wxString& label)
@@ -260,7 +281,8 @@ void TableGridModel::SetRowLabelValue(int row, const wxString& label)
 
 void TableGridModel::SetColLabelValue(int col, const wxString& label)
 {
-    m_columnLabels[col] = label;
+    FinishLabels();
+    m_columnLabels[static_cast<std::size_t>(col)] = label;
 }
 
 void TableGridModel::SetRowNames(RowNaming naming)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include <wx/grid.h>
 
 #include "RowNames.h"
+#include "SecondThread.h"
 #include "TableDecoder.h"
 
 class TableGridModel : public wxGridTableBase {
@@ -35,7 +37,11 @@ public:
     wxString GetRowLabelValue(int row) override;
     wxString GetColLabelValue(int col) override;
     // The label itself, not a copy: for the tens of thousands of columns of a wide table.
-    const wxString& ColumnLabel(int col) const { return m_columnLabels[static_cast<std::size_t>(col)]; }
+    const wxString& ColumnLabel(int col) const
+    {
+        FinishLabels();
+        return m_columnLabels[static_cast<std::size_t>(col)];
+    }
     void SetRowLabelValue(int row, const wxString& label) override;
     void SetColLabelValue(int col, const wxString& label) override;
 
@@ -87,10 +93,17 @@ private:
         return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(row)) << 32) | static_cast<std::uint32_t>(col);
     }
 
+    void MakeLabels();
+    // Waits for the thread making the column labels, if it has not been waited for.
+    void FinishLabels() const;
+
     TableView m_table;
     int m_rowCount = 0;
     int m_columnCount = 0;
     std::vector<wxString> m_columnLabels;
+    // The labels of a wide table are made on another thread while the window's thread reads
+    // the cells; null once they are made. The table is not changed until then.
+    mutable std::unique_ptr<SecondThread> m_labelMaker;
     std::vector<wxGridCellAttr*> m_columnFormats;  // shared, not owned; null for plain text
     wxGridCellAttrPtr m_numberFormat;
     wxGridCellAttrPtr m_floatFormat;

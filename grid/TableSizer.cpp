@@ -120,18 +120,17 @@ public:
 
     const std::vector<Candidate>& Items() const { return m_heap; }
 
-    // Cells to measure, the most promising first.
-    std::vector<Candidate> Chosen() const
+    // Cells to measure, the most promising first, into `chosen` (whose memory is reused).
+    void Choose(std::vector<Candidate>& chosen) const
     {
+        chosen.clear();
         if (m_heap.empty())
-            return {};
+            return;
         const auto widest = std::min_element(m_heap.begin(), m_heap.end(), Wider);  // the first in its order
         const double threshold = Threshold(widest->estimate);
-        std::vector<Candidate> items;
-        std::copy_if(m_heap.begin(), m_heap.end(), std::back_inserter(items),
+        std::copy_if(m_heap.begin(), m_heap.end(), std::back_inserter(chosen),
                      [&](const Candidate& item) { return item.estimate >= threshold; });
-        std::sort(items.begin(), items.end(), Wider);
-        return items;
+        std::sort(chosen.begin(), chosen.end(), Wider);
     }
 
 private:
@@ -286,14 +285,15 @@ public:
         std::vector<Candidate> candidates;
         std::vector<std::string> numberTexts;
     };
-    Choices MakeChoices() const
+    // Made into `choices`, whose memory serves column after column.
+    void MakeChoices(Choices& choices) const
     {
-        Choices choices;
+        choices.candidates.clear();
+        choices.numberTexts.clear();
         if (m_type == ColumnTypeText || !m_tabularDigits)
-            choices.candidates = m_candidates.Chosen();
+            m_candidates.Choose(choices.candidates);
         else
-            choices.numberTexts = NumberTexts();
-        return choices;
+            AddNumberTexts(choices.numberTexts);
     }
 
     // The widest estimate of the column's cells (0 when it has none to estimate).
@@ -360,10 +360,10 @@ private:
     }
 
     // With digits of one advance, the texts that can be a number column's widest: a few short
-    // texts (no allocation each), in a vector.
-    std::vector<std::string> NumberTexts() const
+    // texts (no allocation each), put in `texts`.
+    void AddNumberTexts(std::vector<std::string>& texts) const
     {
-        std::vector<std::string> texts(m_specialTexts.begin(), m_specialTexts.end());
+        texts.assign(m_specialTexts.begin(), m_specialTexts.end());
         if (IsNumberType(m_type))
             texts.push_back(UnsignedText(m_extremes.largest));
         if (m_extremes.largestPositive >= 0)
@@ -372,7 +372,6 @@ private:
             texts.push_back(RealText(-m_extremes.largestNegative));
         std::sort(texts.begin(), texts.end());
         texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
-        return texts;
     }
 
     static double Estimate(TextMetrics& metrics, const std::string& text)
@@ -699,6 +698,7 @@ void TableSizer::SizeColumns()
         cells.UsePairWidths();
     const int margin = ColumnMargin(m_grid);
     std::vector<int> widths(m_grid.GetNumberCols());
+    ColumnWidth::Choices choices;
     for (int col = 0; col < m_grid.GetNumberCols(); ++col) {
         const wxString& label = m_model.ColumnLabel(col);
         if (!m_columns->anyRows || col >= static_cast<int>(m_columns->columns.size())) {
@@ -713,7 +713,7 @@ void TableSizer::SizeColumns()
             CellTextBuffer buffer;
             return TextFromUtf8(CellTextOf(column.CellOf(candidate), buffer));
         };
-        const ColumnWidth::Choices choices = column.MakeChoices();
+        column.MakeChoices(choices);
         int labelWidth = -1;
         int cellWidth = 0;
         // A label summed from pairs of characters costs less than estimating the cells: it is
