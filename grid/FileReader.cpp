@@ -164,6 +164,7 @@ void FileReader::FillGrid()
     m_model->SetColumnFormats(*m_grid);
     TableSizer sizer(*m_grid, *m_model);
     sizer.MeasureCells();
+    m_model->CheckLabels();
 
     StartStep(L"正在匹配标签...", LoadReport::Step::MatchLabels);
     // The column widths need no names: they are fitted while the rows are named.

@@ -48,7 +48,26 @@ void TableGridModel::FinishLabels() const
     if (!m_labelMaker)
         return;
     const std::unique_ptr<SecondThread> maker = std::move(m_labelMaker);
-    maker->Finish();
+    try {
+        maker->Finish();
+    } catch (...) {
+        m_labelFailure = std::current_exception();
+    }
+}
+
+void TableGridModel::CheckLabels() const
+{
+    FinishLabels();
+    if (m_labelFailure)
+        std::rethrow_exception(m_labelFailure);
+}
+
+const wxString& TableGridModel::ColumnLabel(int col) const
+{
+    FinishLabels();
+    static const wxString kUnmade;  // a label that failed to be made
+    const auto index = static_cast<std::size_t>(col);
+    return index < m_columnLabels.size() ? m_columnLabels[index] : kUnmade;
 }
 
 namespace {
@@ -268,8 +287,7 @@ wxString TableGridModel::GetRowLabelValue(int row)
 
 wxString TableGridModel::GetColLabelValue(int col)
 {
-    FinishLabels();
-    return m_columnLabels[static_cast<std::size_t>(col)];
+    return ColumnLabel(col);
 }
 
 void TableGridModel::SetRowLabelValue(int row, const wxString& label)
@@ -282,7 +300,8 @@ void TableGridModel::SetRowLabelValue(int row, const wxString& label)
 void TableGridModel::SetColLabelValue(int col, const wxString& label)
 {
     FinishLabels();
-    m_columnLabels[static_cast<std::size_t>(col)] = label;
+    if (static_cast<std::size_t>(col) < m_columnLabels.size())
+        m_columnLabels[static_cast<std::size_t>(col)] = label;
 }
 
 void TableGridModel::SetRowNames(RowNaming naming)

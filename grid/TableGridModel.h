@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,11 +38,10 @@ public:
     wxString GetRowLabelValue(int row) override;
     wxString GetColLabelValue(int col) override;
     // The label itself, not a copy: for the tens of thousands of columns of a wide table.
-    const wxString& ColumnLabel(int col) const
-    {
-        FinishLabels();
-        return m_columnLabels[static_cast<std::size_t>(col)];
-    }
+    const wxString& ColumnLabel(int col) const;
+    // Waits for the column labels and raises what kept them from being made (no memory left):
+    // the loader asks before it uses them, so that the load fails, not a later paint.
+    void CheckLabels() const;
     void SetRowLabelValue(int row, const wxString& label) override;
     void SetColLabelValue(int col, const wxString& label) override;
 
@@ -94,7 +94,8 @@ private:
     }
 
     void MakeLabels();
-    // Waits for the thread making the column labels, if it has not been waited for.
+    // Waits for the thread making the column labels, if it has not been waited for; what it
+    // raised is kept for CheckLabels.
     void FinishLabels() const;
 
     TableView m_table;
@@ -104,6 +105,7 @@ private:
     // The labels of a wide table are made on another thread while the window's thread reads
     // the cells; null once they are made. The table is not changed until then.
     mutable std::unique_ptr<SecondThread> m_labelMaker;
+    mutable std::exception_ptr m_labelFailure;
     std::vector<wxGridCellAttr*> m_columnFormats;  // shared, not owned; null for plain text
     wxGridCellAttrPtr m_numberFormat;
     wxGridCellAttrPtr m_floatFormat;
