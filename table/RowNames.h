@@ -11,6 +11,9 @@ class RowNames {
 public:
     // Returns the name's index. Bytes that are not valid UTF-8 are kept as U+FFFD, as shown.
     std::int32_t Add(std::string_view utf8);
+    // The same for a text known to be valid UTF-8 (a catalogue's content, which its parser
+    // checked and converted): the check would double the cost of naming a large table's rows.
+    std::int32_t AddValid(std::string_view utf8);
     std::size_t Size() const { return m_ends.size(); }
     std::string_view operator[](std::int32_t index) const
     {

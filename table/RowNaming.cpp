@@ -60,7 +60,7 @@ private:
     std::int32_t Add(std::string_view text)
     {
         if (!text.empty())
-            return m_names.Add(text);
+            return m_names.AddValid(text);
         if (m_empty < 0)
             m_empty = m_names.Add(text);
         return m_empty;

@@ -4,6 +4,7 @@
 #include "ToolkitComparison.h"
 
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 
 #include "Catalogue.h"
 #include "TableError.h"
+#include "Utf8.h"
 
 namespace {
 
@@ -152,6 +154,14 @@ Comparison CompareWithToolkit(const unsigned char* bytes, std::size_t size)
     }
     if (!catalogue)
         return comparison;
+    // Row names take the texts as they are, unchecked.
+    for (std::size_t entry = 0; entry < catalogue->EntryCount(); ++entry) {
+        const std::string_view content = catalogue->EntryAt(entry).content;
+        if (!IsValidUtf8(reinterpret_cast<const unsigned char*>(content.data()), content.size())) {
+            comparison.difference = "a text that is not valid UTF-8";
+            return comparison;
+        }
+    }
     comparison.converted = !catalogue->ConvertedFrom().empty();
     comparison.difference = comparison.converted ? CompareIndexWithEntries(*catalogue) : CompareEntries(*catalogue, *expected);
     return comparison;
