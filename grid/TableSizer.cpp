@@ -394,6 +394,37 @@ int LabelHeight(TextMetrics& metrics, std::string_view name)
     return estimate.exactOnly ? metrics.Measure(TextFromUtf8(name)).y : estimate.height;
 }
 
+// The heights of many names, each measured once: the first on this thread, measuring the glyphs
+// they need, the rest shared with a second thread while both only read measured glyphs. A name
+// that needs a glyph not measured yet, or exact measuring, is left at -1 for later.
+std::vector<int> LabelHeights(TextMetrics& metrics, const RowNames& names)
+{
+    constexpr std::size_t kWarmUpNames = 2000;
+    constexpr std::size_t kNamesForTwoThreads = 20000;
+    std::vector<int> heights(names.Size(), -1);
+    const std::size_t count = names.Size();
+    const std::size_t warm = std::min(count, kWarmUpNames);
+    for (std::size_t k = 0; k < warm; ++k)
+        heights[k] = LabelHeight(metrics, names[static_cast<std::int32_t>(k)]);
+    if (count - warm < kNamesForTwoThreads)
+        return heights;
+    const auto fromKnownGlyphs = [&](std::size_t begin, std::size_t end) {
+        const auto known = [&metrics](char32_t c) { return metrics.Known(c); };
+        for (std::size_t k = begin; k < end; ++k) {
+            const std::string_view name = names[static_cast<std::int32_t>(k)];
+            const std::optional<TextEstimate> estimate = EstimateTextWith(
+                known, metrics.EmptyLineHeight(), reinterpret_cast<const unsigned char*>(name.data()), name.size());
+            if (estimate && !estimate->exactOnly)
+                heights[k] = estimate->height;
+        }
+    };
+    const std::size_t middle = warm + (count - warm) / 2;
+    SecondThread helper([&] { fromKnownGlyphs(middle, count); });
+    fromKnownGlyphs(warm, middle);
+    helper.Finish();
+    return heights;
+}
+
 // Row heights are counted by value to find the most frequent; heights are at most
 // kTallestRow once limited.
 class HeightCounts {
@@ -756,7 +787,7 @@ void TableSizer::SizeRows()
     // Each distinct name is measured once, however many rows it names; the height of a row
     // whose cells are one line of digits follows from its name alone, kept per name too.
     const RowNames& names = m_model.Names();
-    std::vector<int> labelHeights(names.Size(), -1);
+    std::vector<int> labelHeights = LabelHeights(labels, names);
     std::vector<int> plainRowHeights(names.Size(), -1);
     const auto labelHeight = [&](std::int32_t name) {
         if (name < 0)

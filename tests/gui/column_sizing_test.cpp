@@ -298,6 +298,37 @@ TableBytes WideChineseLabels()
     return table;
 }
 
+// Enough distinct row names for their heights to be shared by two threads: after the first
+// names come characters no earlier name had (sized afterwards, where glyphs may be measured),
+// tabs (measured exactly: a tab's width depends on where it stands), several lines and empty
+// lines; names of every height in either half.
+SizingCase ManyNames()
+{
+    SizingCase sizing{"ManyNames", TableBytes::Compact().Column("_NameID", 2).Column("Code", 1), {}};
+    Random random(24);
+    for (std::uint32_t row = 0; row < 24000; ++row) {
+        sizing.table.Row(row).U32(row + 1).Text(CodeText(random));
+        std::string name = row % 3 == 0 ? "AVery Tall Wall " + std::to_string(row) : ChineseName(random) + std::to_string(row);
+        if (row > 2000 && row % 991 == 0) {
+            std::string glyph;
+            AppendUtf8(static_cast<char32_t>(0x0400 + row / 991), glyph);  // Cyrillic, one by one
+            name = glyph + name;
+        }
+        if (row > 2000 && row % 1777 == 0)
+            name = "Tall\t" + name + "\nand a second line";
+        if (row % 2503 == 0)
+            name = name + "\n" + ChineseName(random);
+        if (row == 15000)
+            name = "\n\n" + name + "\n";
+        if (row == 23001)
+            name = "😀 " + name;
+        if (row == 1)
+            name = "Two\nlines";  // the row the test reads to see that the rows were named
+        sizing.catalogue.emplace_back(std::to_string(row + 1), name);
+    }
+    return sizing;
+}
+
 std::vector<SizingCase> Cases()
 {
     const float inf = std::numeric_limits<float>::infinity();
@@ -345,6 +376,7 @@ std::vector<SizingCase> Cases()
              .Row(1).U32(7).Text("a\nb").Row(2).U32(9).Text("c\nd").Row(3).U32(8).Text("e").Row(4).U32(10).Text("f\ng")
              .Row(5).U32(2).Text("h"),
          {{"7", "x"}, {"8", "y\nz\nw"}, {"9", "Two\nlines"}, {"2", "Two\nlines"}, {"0010", "not this"}}},
+        ManyNames(),
         {"NamedRows",
          TableBytes::Compact().Column("_NameID", 2).Column("Text", 1)
              .Row(10).U32(1).Text("a").Row(11).U32(2).Text("b").Row(12).U32(3).Text("c").Row(13).U32(4).Text("d"),
