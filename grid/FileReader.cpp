@@ -1,10 +1,12 @@
 // The table loader: reads a file whole, decodes it and shows it in the grid.
 #include "FileReader.h"
 
+#include <algorithm>
 #include <new>
 
 #include "ByteReader.h"
 #include "FaultText.h"
+#include "FileArrival.h"
 #include "InputFile.h"
 #include "TableDecoder.h"
 #include "TableError.h"
@@ -58,8 +60,11 @@ void FileReader::Open(const wxString& path, const wxString& fileName)
         FillGrid();
         return;
     } catch (const TableError& error) {
-        message = error.Message();
-        detail = DetailOf(error);
+        // A file that could not be read whole is refused as such, whatever its first bytes
+        // made of it while the rest was being read.
+        const std::optional<TableError> unread = CompleteReading();
+        message = (unread ? *unread : error).Message();
+        detail = DetailOf(unread ? *unread : error);
     } catch (const std::bad_alloc&) {
         // A table too large for this machine's memory.
         message = messages::kCannotReadFile;
@@ -72,6 +77,7 @@ void FileReader::Open(const wxString& path, const wxString& fileName)
 void FileReader::Reset()
 {
     m_naming = {};  // waits for a naming still under way: it reads the table
+    m_arrival.reset();  // waits for a reading still under way: it writes the bytes
     // The grid reads the bytes through its table, so it lets go of them first.
     m_grid->ClearGrid();
     if (m_grid->GetNumberCols() > 0)
@@ -121,15 +127,43 @@ void FileReader::ReadFile(const wxString& path)
     } catch (const std::bad_alloc&) {
         throw TableError(messages::kCannotReadFile, Fault(FaultKind::OutOfMemory).Count(size));
     }
-    const long long done = input.ReadFully(m_buffer.Data(), size);
-    m_file = std::make_unique<wxFile>(input.Release());
-    if (done != static_cast<long long>(size))
-        throw TableError(messages::kCannotReadFile,
-                         Fault(FaultKind::ReadFailed).Offset(done < 0 ? 0 : static_cast<std::uint64_t>(done)).FileSize(size));
+    // A large file's rest is read on another thread while its first part is decoded and its
+    // rows indexed as they come.
+    m_arrival = std::make_unique<FileArrival>(std::move(input), m_buffer.Data(), size);
+    // A file that could not be read as far as the first part is refused at once, before any
+    // step is shown, as one that could not be read at all.
+    EnsureRead(m_arrival->FirstPart());
+}
+
+void FileReader::EnsureRead(std::size_t count)
+{
+    if (m_arrival && m_arrival->WaitFor(count) < count)
+        FinishReading();
+}
+
+void FileReader::FinishReading()
+{
+    if (std::optional<TableError> unread = CompleteReading())
+        throw *unread;
+}
+
+std::optional<TableError> FileReader::CompleteReading()
+{
+    if (!m_arrival)
+        return std::nullopt;
+    const long long done = m_arrival->Finish();
+    m_file = std::make_unique<wxFile>(m_arrival->File().Release());
+    m_arrival.reset();
+    const auto size = static_cast<std::size_t>(m_fileSize);
+    if (done == static_cast<long long>(size))
+        return std::nullopt;
+    return TableError(messages::kCannotReadFile,
+                      Fault(FaultKind::ReadFailed).Offset(done < 0 ? 0 : static_cast<std::uint64_t>(done)).FileSize(size));
 }
 
 std::unique_ptr<TableHeader> FileReader::ReadHeader()
 {
+    EnsureRead(std::min(static_cast<std::size_t>(m_fileSize), m_cursor + kFixedHeaderSize));
     ByteReader reader(m_buffer.Data(), static_cast<std::size_t>(m_fileSize));
     reader.Skip(m_cursor);
     auto header = std::make_unique<TableHeader>(DecodeHeader(reader));
@@ -139,6 +173,9 @@ std::unique_ptr<TableHeader> FileReader::ReadHeader()
 
 std::unique_ptr<std::vector<ColumnDescriptor>> FileReader::ReadColumnDescriptors(const TableHeader& header)
 {
+    // No descriptor takes more than a fixed one's bytes.
+    const std::uint64_t most = m_cursor + std::uint64_t{header.columnCount} * kFixedDescriptorSize;
+    EnsureRead(static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(m_fileSize), most)));
     ByteReader reader(m_buffer.Data(), static_cast<std::size_t>(m_fileSize));
     reader.Skip(m_cursor);
     auto columns = std::make_unique<std::vector<ColumnDescriptor>>(DecodeColumnDescriptors(reader, header));
@@ -199,8 +236,13 @@ void FileReader::FillGrid()
 void FileReader::BuildModel()
 {
     const RowProgress progress = [this](unsigned percent) { SetStatus(PercentText(percent), 2); };
+    BytesIn bytesIn;
+    if (m_arrival)
+        bytesIn = [this](std::size_t count) { return m_arrival->WaitFor(count); };
     TableView table(m_buffer.Data(), static_cast<std::size_t>(m_fileSize), m_cursor, *m_header, std::move(*m_columns),
-                    progress);
+                    progress, bytesIn);
+    // Everything after the index reads any of the bytes.
+    FinishReading();
     m_model = new TableGridModel(std::move(table));
     m_grid->SetTable(m_model, true, wxGrid::wxGridSelectCells);
 }

@@ -16,9 +16,10 @@
 #include "LoadReport.h"
 #include "RowNames.h"
 #include "TableDecoder.h"
+#include "TableError.h"
 #include "TableFormat.h"
 
-class TableError;
+class FileArrival;
 class TableGrid;
 class TableGridModel;
 
@@ -57,6 +58,14 @@ private:
     void SetStatus(const wxString& text, int field);
     void StartStep(const wxString& text, LoadReport::Step step);
     void BuildModel();
+    // Waits until the file's first `count` bytes are in; raises the read's failure when the
+    // file could not be read that far.
+    void EnsureRead(std::size_t count);
+    // Waits for all of the file's bytes and keeps the file; raises the read's failure when it
+    // could not be read whole.
+    void FinishReading();
+    // The same, giving the read's failure rather than raising it.
+    std::optional<TableError> CompleteReading();
     void StartReadingCatalogue();
     std::shared_ptr<const Catalogue> TakeCatalogue();
     // The rows' names (none when the table has no name column), failures as message texts.
@@ -78,6 +87,8 @@ private:
     std::string m_cataloguePath;
     wxFileOffset m_fileSize = 0;
     FileBuffer m_buffer;
+    // A large file's bytes still being read in, until all are in (while its rows are indexed).
+    std::unique_ptr<FileArrival> m_arrival;
     std::size_t m_cursor = 0;  // read position in m_buffer
     std::unique_ptr<TableHeader> m_header;
     std::unique_ptr<std::vector<ColumnDescriptor>> m_columns;

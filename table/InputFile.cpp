@@ -205,6 +205,31 @@ long long InputFile::ReadFully(void* buffer, std::size_t count)
     return ReadFrom(m_descriptor, bytes, count);
 }
 
+long long InputFile::ReadFullyAt(void* buffer, std::size_t count, std::uint64_t offset)
+{
+#if defined(_WIN32)
+    (void)buffer;
+    (void)count;
+    (void)offset;
+    return -1;
+#else
+    if (m_descriptor < 0)
+        return -1;
+    return ReadAt(m_descriptor, static_cast<unsigned char*>(buffer), count, static_cast<std::size_t>(offset));
+#endif
+}
+
+bool InputFile::SeekTo(std::uint64_t offset)
+{
+    if (m_descriptor < 0)
+        return false;
+#if defined(_WIN32)
+    return _lseeki64(m_descriptor, static_cast<__int64>(offset), SEEK_SET) >= 0;
+#else
+    return lseek(m_descriptor, static_cast<off_t>(offset), SEEK_SET) >= 0;
+#endif
+}
+
 bool InputFile::Rewind()
 {
     return m_descriptor >= 0 && SeekToStart(m_descriptor);

@@ -29,6 +29,12 @@ public:
     long long Read(void* buffer, std::size_t count);
     // Reads until `count` bytes are in or the file ends; returns how many, or -1 on an error.
     long long ReadFully(void* buffer, std::size_t count);
+    // Reads until `count` bytes from `offset` are in or the file ends, leaving the descriptor's
+    // offset alone (another thread may read meanwhile); returns how many, or -1 on an error or
+    // where the platform cannot read at a place.
+    long long ReadFullyAt(void* buffer, std::size_t count, std::uint64_t offset);
+    // Sets the descriptor's offset; false when it cannot.
+    bool SeekTo(std::uint64_t offset);
     // Back to the first byte; false (with errno set) when the file cannot go back.
     bool Rewind();
     // Hands the descriptor over to the caller, who closes it.

@@ -15,6 +15,8 @@ constexpr std::size_t kValueSize = 4;
 constexpr std::size_t kTextLengthSize = 2;
 // How far ahead of the row walk the file's bytes are fetched.
 constexpr std::size_t kFetchAhead = 2048;
+// While the bytes are still arriving, the index waits for this much past what a row may need.
+constexpr std::size_t kIndexedAhead = std::size_t{1} << 20;
 
 std::size_t SmallestCellSize(std::int32_t type)
 {
@@ -116,7 +118,7 @@ void CheckColumnFormat(const ColumnDescriptor& column, std::size_t index)
 
 TableView::TableView(const unsigned char* data, std::size_t size, std::size_t rowsOffset,
                      const TableHeader& header, std::vector<ColumnDescriptor> columns,
-                     const RowProgress& progress)
+                     const RowProgress& progress, const BytesIn& bytesIn)
     : m_data(data), m_size(size), m_header(header), m_columns(std::move(columns)), m_firstRow(rowsOffset)
 {
     // Row positions are kept in 32 bits; the loader never reads files of 4 GiB or more.
@@ -130,7 +132,7 @@ TableView::TableView(const unsigned char* data, std::size_t size, std::size_t ro
             FailAtUndecodableCell(rowsOffset);
         return;
     }
-    IndexRows(rowsOffset, progress);
+    IndexRows(rowsOffset, progress, bytesIn);
 }
 
 void TableView::BuildLayout()
@@ -162,7 +164,7 @@ void TableView::BuildLayout()
         m_fixedRowSize = m_minRowSize;
 }
 
-void TableView::IndexRows(std::size_t rowsOffset, const RowProgress& progress)
+void TableView::IndexRows(std::size_t rowsOffset, const RowProgress& progress, const BytesIn& bytesIn)
 {
     const std::size_t rowCount = m_header.rowCount;
     // Every row needs at least its smallest size: a count that cannot fit is refused
@@ -180,7 +182,9 @@ void TableView::IndexRows(std::size_t rowsOffset, const RowProgress& progress)
     }
 
     m_rowOffsets.reserve(rowCount);
-    const unsigned char* const end = m_data + m_size;
+    // The bytes that are in: all of them, or those that have arrived so far.
+    std::size_t in = bytesIn ? bytesIn(std::min(m_size, rowsOffset + kIndexedAhead)) : m_size;
+    const unsigned char* end = m_data + in;
     const unsigned char* p = m_data + rowsOffset;
     // A row that starts at least this far before the end cannot run past it, whatever its text
     // lengths: its cells are walked without a check each.
@@ -188,6 +192,12 @@ void TableView::IndexRows(std::size_t rowsOffset, const RowProgress& progress)
     for (std::size_t row = 0; row < rowCount; ++row) {
         const unsigned char* const start = p;
         m_rowOffsets.push_back(static_cast<std::uint32_t>(p - m_data));
+        if (static_cast<std::size_t>(end - p) < largestRow && in < m_size) {
+            // Waits for the bytes the row may need and more; fewer come only when no more will.
+            const std::size_t at = static_cast<std::size_t>(p - m_data);
+            in = bytesIn(std::min(m_size, at + largestRow + kIndexedAhead));
+            end = m_data + in;
+        }
         if (static_cast<std::size_t>(end - p) >= largestRow) {
             for (const Segment& segment : m_segments) {
                 // Each text's length says where the next cell starts: without fetching ahead,

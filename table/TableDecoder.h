@@ -63,6 +63,10 @@ private:
     unsigned m_last = ~0u;
 };
 
+// Waits until at least `count` bytes from the start of the data are in, or no more will come;
+// returns how many are in: for data still being read in while its rows are indexed.
+using BytesIn = std::function<std::size_t(std::size_t count)>;
+
 class TableView {
 public:
     TableView() = default;
@@ -70,9 +74,11 @@ public:
     // Check every row that follows the descriptors (at reader's offset) and index them.
     // Throws "非法文件!" for rows that run past the end and "未知数据类型" for a cell of
     // a type that cannot be decoded; rows are checked in order, each row's cells in order.
+    // With `bytesIn`, the data is still arriving: no byte is read before it is in, and rows
+    // past the bytes that came are refused as running past the end.
     TableView(const unsigned char* data, std::size_t size, std::size_t rowsOffset,
               const TableHeader& header, std::vector<ColumnDescriptor> columns,
-              const RowProgress& progress = {});
+              const RowProgress& progress = {}, const BytesIn& bytesIn = {});
 
     const TableHeader& Header() const { return m_header; }
     const std::vector<ColumnDescriptor>& Columns() const { return m_columns; }
@@ -141,7 +147,7 @@ private:
     };
 
     void BuildLayout();
-    void IndexRows(std::size_t rowsOffset, const RowProgress& progress);
+    void IndexRows(std::size_t rowsOffset, const RowProgress& progress, const BytesIn& bytesIn);
     void FailAtUndecodableCell(std::size_t rowsOffset) const;
     [[noreturn]] void FailInRow(std::size_t row, const unsigned char* start) const;
     const unsigned char* CheckedRowEnd(std::size_t row, const unsigned char* start) const;

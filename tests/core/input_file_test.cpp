@@ -12,6 +12,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "FileArrival.h"
 #include "InputFile.h"
 #include "ScratchFolder.h"
 
@@ -112,6 +113,53 @@ TEST(InputFile, ALargeFileReadInHalvesReadsAsOneRead)
             << c.what;
         unsigned char next = 0;
         EXPECT_EQ(input.Read(&next, 1), c.read < kFile ? 1 : 0) << c.what;
+        if (c.read < kFile) {
+            EXPECT_EQ(next, pattern[c.read]) << c.what;
+        }
+    }
+}
+
+// A large file read while its first bytes are at work: every prefix waited for is in, a file
+// shorter than asked for ends where it ends (in the first part or the rest), and the offset is
+// left where one read of the whole leaves it.
+TEST(FileArrival, EveryPrefixWaitedForIsInAndTheWholeReadsAsOneRead)
+{
+    constexpr std::size_t kFile = 40u << 20;
+    std::vector<unsigned char> pattern(kFile);
+    for (std::size_t i = 0; i < kFile; ++i)
+        pattern[i] = static_cast<unsigned char>((i * 2654435761u) >> 24);
+    const ScratchFolder folder;
+    const std::string path = folder.Write("large.qrb", pattern);
+    const struct {
+        const char* what;
+        std::size_t asked;
+        std::size_t read;
+    } cases[] = {
+        {"the whole file", kFile, kFile},
+        {"more than the file, the rest cut short", 48u << 20, kFile},
+        {"far more than the file, the first part cut short", 150u << 20, kFile},
+        {"less than the file", 36u << 20, 36u << 20},
+        {"a small file, read at once", 1u << 20, 1u << 20},
+    };
+    for (const auto& c : cases) {
+        InputFile input(path);
+        ASSERT_EQ(input.State(), InputFile::Status::Opened) << c.what;
+        std::vector<unsigned char> bytes(c.asked, 0);
+        FileArrival arrival(std::move(input), bytes.data(), bytes.size());
+        EXPECT_GE(arrival.WaitFor(0), std::min(arrival.FirstPart(), c.read)) << c.what;
+        for (std::size_t prefix = 1u << 20; prefix <= c.asked; prefix += 7u << 20) {
+            const std::size_t in = arrival.WaitFor(prefix);
+            ASSERT_GE(in, std::min(prefix, c.read)) << c.what;
+            ASSERT_TRUE(std::equal(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(prefix, c.read)),
+                                   pattern.begin()))
+                << c.what << ", " << prefix;
+        }
+        ASSERT_EQ(arrival.Finish(), static_cast<long long>(c.read)) << c.what;
+        EXPECT_EQ(arrival.WaitFor(c.asked), c.read) << c.what;
+        EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(c.read), pattern.begin()))
+            << c.what;
+        unsigned char next = 0;
+        EXPECT_EQ(arrival.File().Read(&next, 1), c.read < kFile ? 1 : 0) << c.what;
         if (c.read < kFile) {
             EXPECT_EQ(next, pattern[c.read]) << c.what;
         }

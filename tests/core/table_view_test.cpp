@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "ByteReader.h"
 #include "TableBytes.h"
 #include "TableDecoder.h"
 #include "TableError.h"
@@ -145,6 +146,55 @@ TEST(TableView, ReportsTheRowsDoneBeforeACutRow)
     EXPECT_THROW(DecodeTable(bytes.data(), bytes.size(), [&reported](unsigned p) { reported.push_back(p); }),
                  TableError);
     EXPECT_EQ(reported, (std::vector<unsigned>{0, 33}));
+}
+
+// Rows are indexed while their bytes arrive: no byte is read before it is in (those not in yet
+// are zeros here, which would misplace every row after them), the index is the one all the
+// bytes give, and a row past bytes that stop coming is refused.
+TEST(TableView, RowsAreIndexedAsTheirBytesArrive)
+{
+    TableBytes builder = TableBytes::Compact().Column("N", 2).Column("T", 1).Column("R", 4);
+    constexpr std::uint32_t kRows = 200000;  // some 4 MB: several waits of a megabyte or more
+    for (std::uint32_t row = 0; row < kRows; ++row)
+        builder.Row(row).U32(row).Text("text " + std::to_string(row % 997)).Real(0.5f);
+    const Bytes whole = builder.Bytes();
+    ByteReader reader(whole.data(), whole.size());
+    const TableHeader header = DecodeHeader(reader);
+    const std::vector<ColumnDescriptor> columns = DecodeColumnDescriptors(reader, header);
+    const TableView expected(whole.data(), whole.size(), reader.Offset(), header, columns);
+
+    for (const std::size_t stop : {whole.size(), whole.size() / 2}) {
+        Bytes arriving(whole.size(), 0);
+        std::size_t in = 0;
+        int waits = 0;
+        // The bytes come in pieces of 256 KB, as far as `stop`.
+        const BytesIn bytesIn = [&](std::size_t count) {
+            ++waits;
+            const std::size_t target = std::min(stop, std::max(count, in + (std::size_t{256} << 10)));
+            std::copy(whole.begin() + static_cast<std::ptrdiff_t>(in), whole.begin() + static_cast<std::ptrdiff_t>(target),
+                      arriving.begin() + static_cast<std::ptrdiff_t>(in));
+            in = std::max(in, target);
+            return in;
+        };
+        bytesIn(reader.Offset());
+        if (stop == whole.size()) {
+            const TableView view(arriving.data(), arriving.size(), reader.Offset(), header, columns, {}, bytesIn);
+            EXPECT_GT(waits, 3);
+            for (std::size_t row = 0; row < kRows; ++row)
+                ASSERT_EQ(view.RowOffset(row), expected.RowOffset(row)) << row;
+            continue;
+        }
+        std::size_t firstCut = 0;
+        while (firstCut + 1 < kRows && expected.RowOffset(firstCut + 1) <= stop)
+            ++firstCut;
+        try {
+            const TableView view(arriving.data(), arriving.size(), reader.Offset(), header, columns, {}, bytesIn);
+            FAIL() << "rows past the bytes that came were indexed";
+        } catch (const TableError& error) {
+            EXPECT_EQ(error.Message(), std::wstring(messages::kIllegalFile));
+            EXPECT_EQ(error.Detail().row, firstCut);
+        }
+    }
 }
 
 }  // namespace

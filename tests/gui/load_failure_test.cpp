@@ -234,4 +234,54 @@ TEST_P(LoadFailure, ErrorBoxThenEmptyGrid)
 INSTANTIATE_TEST_SUITE_P(BadFiles, LoadFailure, testing::ValuesIn(kBadFiles),
                          [](const testing::TestParamInfo<BadFile>& info) { return info.param.name; });
 
+// A number as the details write it: 42,016,018.
+std::string Grouped(std::uint64_t value)
+{
+    std::string digits = std::to_string(value);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<std::size_t>(at), ",");
+    return digits;
+}
+
+class LargeFileFailure : public ViewerTest {};
+
+// A file large enough for its rows to be indexed while its last bytes are still being read:
+// its last row cut short is refused as in a small file, with the same box and status, and
+// the file loads once whole.
+TEST_F(LargeFileFailure, ARowCutShortNearTheEndIsRefusedAsInASmallFile)
+{
+    constexpr std::uint32_t kRows = 41600;  // of 1,010 bytes: some 42 MB
+    const std::string text(1000, 'x');
+    const auto table = [&](bool cut) {
+        TableBytes builder = TableBytes::Compact().Column("N", 2).Column("T", 1);
+        for (std::uint32_t row = 0; row + 1 < kRows; ++row)
+            builder.Row(row).U32(row).Text(text);
+        builder.Row(kRows - 1).U32(7);
+        if (cut)
+            builder.U16(1000).Raw(std::string(10, 'y'));
+        else
+            builder.Text(text);
+        return builder.Bytes();
+    };
+    const std::vector<unsigned char> cut = table(true);
+    const std::uint64_t lastRow = 18 + std::uint64_t{kRows - 1} * 1010;  // after the header and descriptors
+    const std::string detail = "第 " + Grouped(kRows) + " 行第 2 列的文本超出文件末尾(偏移 " + Grouped(lastRow + 1010) +
+                               ",文件长 " + Grouped(cut.size()) + " 字节)";
+    ASSERT_EQ(cut.size(), lastRow + 20);
+    const std::string path = m_folder.Write("large.qrb", cut);
+    m_status.ClearWrites();
+    const ExpectMessageBox box("错误", wxOK | wxICON_ERROR, "非法文件!", detail);
+    wxTEST_DIALOG(Load(path), box);
+    EXPECT_EQ(Grid().GetNumberRows(), 0);
+    EXPECT_FALSE(Reader().IsFileOpen());
+    EXPECT_EQ(OpenDescriptorsOn(path), 0);
+    EXPECT_EQ(Utf8(m_status.Current(1)), kReadingData);
+
+    Load(m_folder.Write("large.qrb", table(false)));
+    ASSERT_EQ(Grid().GetNumberRows(), static_cast<int>(kRows));
+    EXPECT_EQ(Utf8(Grid().GetCellValue(static_cast<int>(kRows) - 1, 1)), "7");
+    EXPECT_EQ(Utf8(Grid().GetCellValue(static_cast<int>(kRows) - 1, 2)), text);
+    EXPECT_TRUE(Reader().IsFileOpen());
+}
+
 }  // namespace
