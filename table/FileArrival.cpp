@@ -22,22 +22,26 @@ constexpr std::size_t kPiece = std::size_t{8} << 20;
 FileArrival::FileArrival(InputFile file, unsigned char* bytes, std::size_t count)
     : m_file(std::move(file)), m_bytes(bytes), m_count(count)
 {
-    // The first third is read here while the rest is read on the other thread: both
-    // processors copy, and by the time the caller has read the first part, it can go on
-    // with it while the rest arrives.
-    m_firstPart = count >= kArrivingFrom ? count / 3 : count;
-    const long long first = m_file.ReadFully(m_bytes, m_firstPart);
-    if (first < 0 || static_cast<std::size_t>(first) < m_firstPart || m_firstPart == count) {
-        m_failed = first < 0;
-        Arrived(first < 0 ? 0 : static_cast<std::size_t>(first), true);
+    if (count < kArrivingFrom) {
+        m_firstPart = count;
+        const long long read = m_file.ReadFully(m_bytes, count);
+        Arrived(read < 0 ? 0 : static_cast<std::size_t>(read), read < 0, true);
         return;
     }
-    Arrived(m_firstPart, false);
+    // Both processors copy from the start: the rest on the other thread, the first third here.
+    // Once the first third is in, the caller goes on with it while the rest arrives.
+    m_firstPart = count / 3;
     try {
         m_reader = std::thread([this] { ReadRest(); });
     } catch (const std::system_error&) {
         ReadRest();
     }
+    const long long first = m_file.ReadFullyAt(m_bytes, m_firstPart, 0);
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_first = first < 0 ? 0 : static_cast<std::size_t>(first);
+    m_failed = m_failed || first < 0;
+    m_firstEnded = true;
+    m_change.notify_all();
 }
 
 FileArrival::~FileArrival()
@@ -53,48 +57,60 @@ void FileArrival::ReadRest()
         const std::size_t piece = std::min(kPiece, m_count - in);
         const long long got = m_file.ReadFullyAt(m_bytes + in, piece, in);
         if (got < 0) {
-            {
-                const std::lock_guard<std::mutex> lock(m_mutex);
-                m_failed = true;
-            }
-            Arrived(in, true);
+            Arrived(in, true, true);
             return;
         }
         in += static_cast<std::size_t>(got);
         if (static_cast<std::size_t>(got) < piece)
             break;  // the file ended sooner
-        Arrived(in, in == m_count);
+        Arrived(in, false, in == m_count);
     }
-    Arrived(in, true);
+    Arrived(in, false, true);
 }
 
-void FileArrival::Arrived(std::size_t in, bool ended)
+void FileArrival::Arrived(std::size_t end, bool failed, bool ended)
 {
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
-        m_in = in;
-        m_ended = ended;
+        if (m_firstPart == m_count) {
+            m_first = end;
+            m_firstEnded = true;
+        } else {
+            m_rest = end - m_firstPart;
+        }
+        m_failed = m_failed || failed;
+        m_restEnded = ended;
     }
     m_change.notify_all();
+}
+
+std::size_t FileArrival::InLocked() const
+{
+    return m_first < m_firstPart ? m_first : m_firstPart + m_rest;
+}
+
+bool FileArrival::EndedLocked() const
+{
+    return m_firstEnded && (m_first < m_firstPart || m_restEnded);
 }
 
 std::size_t FileArrival::WaitFor(std::size_t count)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_change.wait(lock, [&] { return m_in >= count || m_ended; });
-    return m_in;
+    m_change.wait(lock, [&] { return (m_firstEnded && InLocked() >= count) || EndedLocked(); });
+    return m_firstEnded ? InLocked() : 0;
 }
 
 long long FileArrival::Finish()
 {
-    WaitFor(m_count);
     if (m_reader.joinable())
         m_reader.join();
     const std::lock_guard<std::mutex> lock(m_mutex);
     if (m_failed)
         return -1;
     // As one read of the whole would leave it: after the last byte read.
-    if (!m_file.SeekTo(m_in))
+    const std::size_t in = InLocked();
+    if (!m_file.SeekTo(in))
         return -1;
-    return static_cast<long long>(m_in);
+    return static_cast<long long>(in);
 }

@@ -12,8 +12,9 @@
 
 class FileArrival {
 public:
-    // Reads the first part of `count` bytes into `bytes` now, then the rest on another thread
-    // (or at once when no thread can be had or the platform cannot read at a place).
+    // Reads the first part of `count` bytes into `bytes` now while another thread starts on the
+    // rest (read here too when no thread can be had; a small file, or one on a platform that
+    // cannot read at a place, is read whole here).
     FileArrival(InputFile file, unsigned char* bytes, std::size_t count);
     // Waits for the reading: it writes into the bytes and reads the file.
     ~FileArrival();
@@ -34,17 +35,23 @@ public:
 
 private:
     void ReadRest();
-    void Arrived(std::size_t in, bool ended);
+    // Records where the reading has got to: for a file read at once, the bytes in; else the end
+    // of the rest's bytes in.
+    void Arrived(std::size_t end, bool failed, bool ended);
+    std::size_t InLocked() const;    // the bytes from the start that are in
+    bool EndedLocked() const;        // no more will come
 
     InputFile m_file;
     unsigned char* const m_bytes;
     const std::size_t m_count;
-    std::size_t m_firstPart = 0;
+    std::size_t m_firstPart = 0;  // read on the caller's thread
 
     std::mutex m_mutex;
     std::condition_variable m_change;
-    std::size_t m_in = 0;  // bytes from the start that are in
-    bool m_ended = false;  // no more will come
+    std::size_t m_first = 0;  // of the first part, known once it has ended
+    std::size_t m_rest = 0;   // of the rest, in order from its start
+    bool m_firstEnded = false;
+    bool m_restEnded = false;
     bool m_failed = false;
 
     std::thread m_reader;  // last: it starts once the rest is made
