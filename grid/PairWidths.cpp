@@ -4,9 +4,9 @@
 #include "PairWidths.h"
 
 #include <iterator>
-#include <sstream>
 #include <unordered_map>
 
+#include "FontSettingsKey.h"
 #include "PairWidthsLayout.h"
 
 #ifdef __WXGTK3__
@@ -86,37 +86,6 @@ int PixelHeight(const PangoRectangle& logical)
 
 }  // namespace pair_widths
 
-namespace {
-
-// What the pairs measured with a text layout depend on: the font, and the options and scale
-// of the device context the layout is made for.
-std::string SettingsKey(wxDC& dc, const wxFont& font)
-{
-    wxGraphicsContext* graphics = dc.GetGraphicsContext();
-    cairo_t* cairo = graphics ? static_cast<cairo_t*>(graphics->GetNativeContext()) : nullptr;
-    if (!cairo || !font.IsOk())
-        return {};
-    PangoContext* context = pango_cairo_create_context(cairo);
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_t* own = cairo_font_options_create();
-    cairo_surface_get_font_options(cairo_get_target(cairo), options);
-    cairo_get_font_options(cairo, own);
-    cairo_font_options_merge(options, own);
-    char* description = pango_font_description_to_string(font.GetNativeFontInfo()->description);
-    cairo_matrix_t matrix;
-    cairo_get_matrix(cairo, &matrix);
-    std::ostringstream key;
-    key << description << '|' << cairo_font_options_hash(options) << '|' << pango_cairo_context_get_resolution(context)
-        << '|' << matrix.xx << ',' << matrix.yx << ',' << matrix.xy << ',' << matrix.yy;
-    g_free(description);
-    cairo_font_options_destroy(own);
-    cairo_font_options_destroy(options);
-    g_object_unref(context);
-    return key.str();
-}
-
-}  // namespace
-
 std::unique_ptr<PairWidths> PairWidths::Create(wxDC& dc, const wxFont& font, const ToolkitSize& toolkit)
 {
     std::unique_ptr<PairWidths> widths(new PairWidths);
@@ -137,7 +106,7 @@ std::shared_ptr<PairWidths> PairWidths::Shared(wxDC& dc, const wxFont& font, con
     // Kept to the end of the process on purpose: its text layouts are not to be freed after
     // the toolkit's font map at exit.
     static auto* const kept = new std::unordered_map<std::string, std::shared_ptr<PairWidths>>;
-    const std::string key = SettingsKey(dc, font);
+    const std::string key = FontSettingsKey(dc, font);
     if (key.empty())
         return Create(dc, font, toolkit);
     const auto known = kept->find(key);

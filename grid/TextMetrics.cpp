@@ -1,13 +1,19 @@
 // Cached per-character metrics and the estimate of a text's size built from them.
 #include "TextMetrics.h"
 
+#include <string>
+#include <unordered_map>
+
+#include "FontSettingsKey.h"
 #include "ManyLineText.h"
 #include "PairWidths.h"
 #include "Utf8.h"
 
-TextMetrics::TextMetrics(wxDC& dc, const wxFont& font) : m_dc(dc), m_font(font), m_basicPlane(0x10000)
+TextMetrics::TextMetrics(wxDC& dc, const wxFont& font) : m_dc(dc), m_font(font)
 {
     m_dc.SetFont(m_font);
+    m_glyphs = KeptGlyphs();
+    m_basicPlane = m_glyphs->basicPlane.data();
     m_emptyLineHeight = m_dc.GetMultiLineTextExtent(wxString()).y;
     m_tabularDigits = true;
     for (char32_t c = '1'; c <= '9'; ++c)
@@ -15,6 +21,32 @@ TextMetrics::TextMetrics(wxDC& dc, const wxFont& font) : m_dc(dc), m_font(font),
 }
 
 TextMetrics::~TextMetrics() = default;
+
+std::shared_ptr<TextMetrics::Glyphs> TextMetrics::KeptGlyphs()
+{
+    // Kept to the end of the process: a megabyte for the two fonts of the grid.
+    static auto* const kept = new std::unordered_map<std::string, std::shared_ptr<Glyphs>>;
+    const std::string key = FontSettingsKey(m_dc, m_font);
+    if (key.empty())
+        return std::make_shared<Glyphs>();
+    std::shared_ptr<Glyphs>& glyphs = (*kept)[key];
+    // A few glyphs measured again tell a font that changed under the same name.
+    if (glyphs) {
+        for (const char32_t probe : {U'0', U'W', U'\u4E2D'}) {
+            const Glyph& known = glyphs->basicPlane[probe];
+            if (known.height < 0)
+                continue;
+            const Glyph now = MeasureGlyph(probe);
+            if (now.sixteenths != known.sixteenths || now.height != known.height) {
+                glyphs.reset();
+                break;
+            }
+        }
+    }
+    if (!glyphs)
+        glyphs = std::make_shared<Glyphs>();
+    return glyphs;
+}
 
 void TextMetrics::UsePairWidths()
 {
@@ -43,7 +75,7 @@ TextMetrics::Glyph TextMetrics::MeasureGlyph(char32_t c)
 
 const TextMetrics::Glyph& TextMetrics::Measured(char32_t c)
 {
-    if (c < m_basicPlane.size()) {
+    if (c < kBasicPlane) {
         Glyph& glyph = m_basicPlane[c];
         if (glyph.height < 0) {
             m_dc.SetFont(m_font);
@@ -51,11 +83,12 @@ const TextMetrics::Glyph& TextMetrics::Measured(char32_t c)
         }
         return glyph;
     }
-    const auto known = m_others.find(c);
-    if (known != m_others.end())
+    std::unordered_map<char32_t, Glyph>& others = m_glyphs->others;
+    const auto known = others.find(c);
+    if (known != others.end())
         return known->second;
     m_dc.SetFont(m_font);
-    return m_others.emplace(c, MeasureGlyph(c)).first->second;
+    return others.emplace(c, MeasureGlyph(c)).first->second;
 }
 
 wxSize TextMetrics::Measure(const wxString& text)

@@ -32,7 +32,7 @@ public:
     };
     const Glyph& Of(char32_t c)
     {
-        if (c < m_basicPlane.size() && m_basicPlane[c].height >= 0)
+        if (c < kBasicPlane && m_basicPlane[c].height >= 0)
             return m_basicPlane[c];
         return Measured(c);
     }
@@ -41,10 +41,10 @@ public:
     // may call it while no thread measures.
     const Glyph* Known(char32_t c) const
     {
-        if (c < m_basicPlane.size())
+        if (c < kBasicPlane)
             return m_basicPlane[c].height >= 0 ? &m_basicPlane[c] : nullptr;
-        const auto known = m_others.find(c);
-        return known == m_others.end() ? nullptr : &known->second;
+        const auto known = m_glyphs->others.find(c);
+        return known == m_glyphs->others.end() ? nullptr : &known->second;
     }
 
     // Height the toolkit gives an empty line.
@@ -61,14 +61,24 @@ public:
     // to be measured.
     std::optional<wxSize> Summed(const wxString& text);
 
+    // The glyphs measured in one font with one text layout, kept for the next table shown
+    // alike: a table's texts need hundreds, each takes tens of microseconds to measure.
+    struct Glyphs {
+        std::vector<Glyph> basicPlane = std::vector<Glyph>(kBasicPlane);  // height < 0 until measured
+        std::unordered_map<char32_t, Glyph> others;
+    };
+
 private:
+    static constexpr char32_t kBasicPlane = 0x10000;
     const Glyph& Measured(char32_t c);
     Glyph MeasureGlyph(char32_t c);
+    // The glyphs kept for this font and text layout, unless some no longer measure as kept.
+    std::shared_ptr<Glyphs> KeptGlyphs();
 
     wxDC& m_dc;
     wxFont m_font;
-    std::vector<Glyph> m_basicPlane;  // measured on first use; height < 0 until then
-    std::unordered_map<char32_t, Glyph> m_others;
+    std::shared_ptr<Glyphs> m_glyphs;
+    Glyph* m_basicPlane = nullptr;  // m_glyphs->basicPlane's
     int m_emptyLineHeight = 0;
     bool m_tabularDigits = false;
     std::shared_ptr<PairWidths> m_pairs;  // null unless asked for and the font allows
