@@ -91,56 +91,73 @@ constexpr std::size_t kCandidatesAtMost = 64;
 
 // The cells whose estimated width comes near the widest; only those are measured exactly.
 // The estimate misses kerning, so near means within a few pixels of the widest estimate.
-// At most the 64 widest estimates are kept (a heap of them once there are 64), however many
-// cells tie.
+// At most the 64 widest estimates are kept (a heap of them once the slots are full), however
+// many cells tie.
 class WidestCandidates {
 public:
-    // `rows`: how many cells may be offered, so that the list is allocated once at its size.
-    explicit WidestCandidates(std::size_t rows) : m_capacity(std::min(rows, kCandidatesAtMost)) {}
+    // `slots`: room for `capacity` candidates (as many as the column has cells, at most 64),
+    // one block for all columns: a table of thousands of columns would allocate for each.
+    WidestCandidates(Candidate* slots, std::size_t capacity) : m_slots(slots), m_capacity(capacity) {}
 
     void Offer(double estimate, const CellBytes& cell, int row)
     {
         const Candidate candidate{estimate, cell.data, static_cast<std::uint32_t>(cell.size), row};
-        // Until there are 64, every cell is kept, in any order: a column of a few rows (the
-        // tables of thousands of columns) never needs the heap.
-        if (!Full()) {
-            if (m_heap.capacity() == 0)
-                m_heap.reserve(m_capacity);
-            m_heap.push_back(candidate);
-            if (Full())
-                std::make_heap(m_heap.begin(), m_heap.end(), Wider);
+        // Until the slots are full, every cell is kept, in any order: a column of a few rows
+        // (the tables of thousands of columns) never needs the heap.
+        if (m_size < m_capacity) {
+            m_slots[m_size++] = candidate;
+            if (m_size == m_capacity)
+                std::make_heap(m_slots, m_slots + m_size, Wider);
             return;
         }
-        if (estimate <= m_heap.front().estimate)
+        if (m_capacity == 0 || estimate <= m_slots[0].estimate)
             return;
-        std::pop_heap(m_heap.begin(), m_heap.end(), Wider);
-        m_heap.back() = candidate;
-        std::push_heap(m_heap.begin(), m_heap.end(), Wider);
+        std::pop_heap(m_slots, m_slots + m_size, Wider);
+        m_slots[m_size - 1] = candidate;
+        std::push_heap(m_slots, m_slots + m_size, Wider);
     }
 
-    const std::vector<Candidate>& Items() const { return m_heap; }
+    const Candidate* begin() const { return m_slots; }
+    const Candidate* end() const { return m_slots + m_size; }
 
     // Cells to measure, the most promising first, into `chosen` (whose memory is reused).
     void Choose(std::vector<Candidate>& chosen) const
     {
         chosen.clear();
-        if (m_heap.empty())
+        if (m_size == 0)
             return;
-        const auto widest = std::min_element(m_heap.begin(), m_heap.end(), Wider);  // the first in its order
+        const Candidate* const widest = std::min_element(begin(), end(), Wider);  // the first in its order
         const double threshold = Threshold(widest->estimate);
-        std::copy_if(m_heap.begin(), m_heap.end(), std::back_inserter(chosen),
+        std::copy_if(begin(), end(), std::back_inserter(chosen),
                      [&](const Candidate& item) { return item.estimate >= threshold; });
         std::sort(chosen.begin(), chosen.end(), Wider);
     }
 
 private:
     static double Threshold(double best) { return best - (2.0 + 0.05 * best); }
-    bool Full() const { return m_heap.size() == kCandidatesAtMost; }
     // Orders the heap so that its front is the narrowest kept estimate.
     static bool Wider(const Candidate& a, const Candidate& b) { return a.estimate > b.estimate; }
 
-    std::size_t m_capacity;
-    std::vector<Candidate> m_heap;
+    Candidate* m_slots;
+    std::uint32_t m_capacity;
+    std::uint32_t m_size = 0;
+};
+
+// The slots of every column's candidates, in one block.
+class CandidateSlots {
+public:
+    CandidateSlots(std::size_t columns, std::size_t rows)
+        : m_perColumn(std::min(rows, kCandidatesAtMost)),
+          // Left unset: only the slots of text columns are ever written, and so paged in.
+          m_slots(new Candidate[std::max<std::size_t>(1, columns * m_perColumn)])
+    {
+    }
+    Candidate* Of(std::size_t column) { return m_slots.get() + column * m_perColumn; }
+    std::size_t PerColumn() const { return m_perColumn; }
+
+private:
+    std::size_t m_perColumn;
+    std::unique_ptr<Candidate[]> m_slots;
 };
 
 // How far an estimate may fall short of the measured width: the estimate misses kerning and
@@ -206,8 +223,8 @@ struct NumberExtremes {
 // What one pass learns of a column's cells to find its widest text.
 class ColumnWidth {
 public:
-    ColumnWidth(std::int32_t type, bool tabularDigits, std::size_t rows)
-        : m_type(type), m_tabularDigits(tabularDigits), m_candidates(rows)
+    ColumnWidth(std::int32_t type, bool tabularDigits, Candidate* slots, std::size_t capacity)
+        : m_type(type), m_tabularDigits(tabularDigits), m_candidates(slots, capacity)
     {
     }
 
@@ -242,7 +259,7 @@ public:
         // With digits of one advance, a real column's widest text is that of the largest
         // magnitude of either sign, unless a NaN or an infinity spells wider.
         if (!AddPlainNumber(cell))
-            m_specialTexts.insert(RealText(RealOf(cell.data)));
+            SpecialTexts().insert(RealText(RealOf(cell.data)));
         return 0;
     }
 
@@ -271,11 +288,12 @@ public:
     // Takes in what another pass learned of the same column's other cells.
     void Merge(const ColumnWidth& other)
     {
-        for (const Candidate& candidate : other.m_candidates.Items())
+        for (const Candidate& candidate : other.m_candidates)
             m_candidates.Offer(candidate.estimate, candidate.Cell(m_type), candidate.row);
         m_exactWidest = std::max(m_exactWidest, other.m_exactWidest);
         m_extremes.Merge(other.m_extremes);
-        m_specialTexts.insert(other.m_specialTexts.begin(), other.m_specialTexts.end());
+        if (other.m_specialTexts)
+            SpecialTexts().insert(other.m_specialTexts->begin(), other.m_specialTexts->end());
     }
 
     // What the column's width is chosen from once the pass is over: the cells to measure, or,
@@ -363,7 +381,9 @@ private:
     // texts (no allocation each), put in `texts`.
     void AddNumberTexts(std::vector<std::string>& texts) const
     {
-        texts.assign(m_specialTexts.begin(), m_specialTexts.end());
+        texts.clear();
+        if (m_specialTexts)
+            texts.assign(m_specialTexts->begin(), m_specialTexts->end());
         if (IsNumberType(m_type))
             texts.push_back(UnsignedText(m_extremes.largest));
         if (m_extremes.largestPositive >= 0)
@@ -384,7 +404,15 @@ private:
     WidestCandidates m_candidates;
     int m_exactWidest = 0;
     NumberExtremes m_extremes;
-    std::set<std::string> m_specialTexts;
+    // The texts of NaNs and infinities met, made when one is: a wide table has tens of
+    // thousands of columns.
+    std::set<std::string>& SpecialTexts()
+    {
+        if (!m_specialTexts)
+            m_specialTexts = std::make_unique<std::set<std::string>>();
+        return *m_specialTexts;
+    }
+    std::unique_ptr<std::set<std::string>> m_specialTexts;
 };
 
 // Height of a row name in the label font.
@@ -443,6 +471,7 @@ private:
 }  // namespace
 
 struct TableSizer::CellColumns {
+    std::unique_ptr<CandidateSlots> slots;  // of the columns' candidates
     std::vector<ColumnWidth> columns;  // _nRow first
     bool anyRows = false;
 };
@@ -462,6 +491,7 @@ struct Deferred {
 
 // What a pass over a run of rows learned.
 struct RowScan {
+    std::unique_ptr<CandidateSlots> slots;  // of the columns' candidates
     std::vector<ColumnWidth> columns;  // _nRow first
     std::vector<std::pair<int, int>> tall;  // (row, height) above a line of digits, ascending
     std::vector<Deferred> deferred;
@@ -673,17 +703,17 @@ void TableSizer::MeasureCells()
     m_lineHeight = metrics.Of('0').height;
     const CellFont font{metrics, AsciiMetrics(metrics, m_lineHeight), m_lineHeight, metrics.HasTabularDigits()};
 
-    const auto freshColumns = [&] {
-        std::vector<ColumnWidth> columns;
-        columns.reserve(table.ColumnCount() + 1);
-        columns.emplace_back(ColumnTypeNumber, font.tabularDigits, table.RowCount());  // _nRow
-        for (const ColumnDescriptor& column : table.Columns())
-            columns.emplace_back(column.type, font.tabularDigits, table.RowCount());
-        return columns;
+    const auto freshColumns = [&](RowScan& scan) {
+        scan.slots = std::make_unique<CandidateSlots>(table.ColumnCount() + 1, table.RowCount());
+        CandidateSlots& slots = *scan.slots;
+        scan.columns.reserve(table.ColumnCount() + 1);
+        scan.columns.emplace_back(ColumnTypeNumber, font.tabularDigits, slots.Of(0), slots.PerColumn());  // _nRow
+        for (std::size_t k = 0; k < table.ColumnCount(); ++k)
+            scan.columns.emplace_back(table.Columns()[k].type, font.tabularDigits, slots.Of(k + 1), slots.PerColumn());
     };
     const int rowCount = static_cast<int>(table.RowCount());
     RowScan first;
-    first.columns = freshColumns();
+    freshColumns(first);
     const int warm = std::min(rowCount, kWarmUpRows);
     ScanRows(table, font, 0, warm, first);
     if (rowCount - warm < kRowsForTwoThreads) {
@@ -694,7 +724,7 @@ void TableSizer::MeasureCells()
         frozen.frozen = true;
         const int middle = warm + (rowCount - warm) / 2;
         RowScan second;
-        second.columns = freshColumns();
+        freshColumns(second);
         second.stoppedAt = middle;
         SecondThread helper([&] { ScanRows(table, frozen, middle, rowCount, second); });
         ScanRows(table, frozen, warm, middle, first);
@@ -706,7 +736,7 @@ void TableSizer::MeasureCells()
         first.tall.insert(first.tall.end(), second.tall.begin(), second.tall.end());
     }
     m_tallRows = std::move(first.tall);
-    m_columns = std::make_unique<CellColumns>(CellColumns{std::move(first.columns), rowCount > 0});
+    m_columns = std::make_unique<CellColumns>(CellColumns{std::move(first.slots), std::move(first.columns), rowCount > 0});
 }
 
 void TableSizer::SizeColumns()
