@@ -859,5 +859,8 @@ void TableSizer::SizeRows()
         if (height != heights.common)
             heights.others.emplace_back(row, height);
     }
+    // Let go before the grid makes its arrays: with most rows taller than a line, the list
+    // of tall rows is eight bytes a row, as much as the grid's heights and ends.
+    std::vector<std::pair<int, int>>().swap(m_tallRows);
     m_grid.SetRowHeights(heights);
 }
