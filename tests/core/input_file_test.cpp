@@ -83,17 +83,41 @@ TEST(InputFile, ReadsWholeAndRewinds)
     EXPECT_EQ(std::string(bytes, 4), "0123");
 }
 
+// A file of 40 MB whose bytes all differ from their neighbours, for the readers of large files.
+struct LargeFile {
+    static constexpr std::size_t kSize = 40u << 20;
+    LargeFile() : pattern(kSize)
+    {
+        for (std::size_t i = 0; i < kSize; ++i)
+            pattern[i] = static_cast<unsigned char>((i * 2654435761u) >> 24);
+        path = folder.Write("large.qrb", pattern);
+    }
+    // The first `read` bytes came as they are, and the file's offset is right after them, as
+    // one read of the whole leaves it.
+    void ExpectReadAsOneRead(const std::vector<unsigned char>& bytes, std::size_t read, InputFile& input,
+                             const char* what) const
+    {
+        EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(read), pattern.begin()))
+            << what;
+        unsigned char next = 0;
+        EXPECT_EQ(input.Read(&next, 1), read < kSize ? 1 : 0) << what;
+        if (read < kSize) {
+            EXPECT_EQ(next, pattern[read]) << what;
+        }
+    }
+
+    std::vector<unsigned char> pattern;
+    const ScratchFolder folder;
+    std::string path;
+};
+
 // A large file is read in two halves at once: the bytes come in order, a file shorter than
 // asked for ends where it ends (in either half), and the offset is left at the end of what
 // was read, as one read of the whole leaves it.
 TEST(InputFile, ALargeFileReadInHalvesReadsAsOneRead)
 {
-    constexpr std::size_t kFile = 40u << 20;
-    std::vector<unsigned char> pattern(kFile);
-    for (std::size_t i = 0; i < kFile; ++i)
-        pattern[i] = static_cast<unsigned char>((i * 2654435761u) >> 24);
-    const ScratchFolder folder;
-    const std::string path = folder.Write("large.qrb", pattern);
+    const LargeFile file;
+    constexpr std::size_t kFile = LargeFile::kSize;
     const struct {
         const char* what;
         std::size_t asked;
@@ -105,17 +129,11 @@ TEST(InputFile, ALargeFileReadInHalvesReadsAsOneRead)
         {"less than the file", 36u << 20, 36u << 20},
     };
     for (const auto& c : cases) {
-        InputFile input(path);
+        InputFile input(file.path);
         ASSERT_EQ(input.State(), InputFile::Status::Opened) << c.what;
         std::vector<unsigned char> bytes(c.asked, 0);
         ASSERT_EQ(input.ReadFully(bytes.data(), bytes.size()), static_cast<long long>(c.read)) << c.what;
-        EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(c.read), pattern.begin()))
-            << c.what;
-        unsigned char next = 0;
-        EXPECT_EQ(input.Read(&next, 1), c.read < kFile ? 1 : 0) << c.what;
-        if (c.read < kFile) {
-            EXPECT_EQ(next, pattern[c.read]) << c.what;
-        }
+        file.ExpectReadAsOneRead(bytes, c.read, input, c.what);
     }
 }
 
@@ -124,12 +142,8 @@ TEST(InputFile, ALargeFileReadInHalvesReadsAsOneRead)
 // left where one read of the whole leaves it.
 TEST(FileArrival, EveryPrefixWaitedForIsInAndTheWholeReadsAsOneRead)
 {
-    constexpr std::size_t kFile = 40u << 20;
-    std::vector<unsigned char> pattern(kFile);
-    for (std::size_t i = 0; i < kFile; ++i)
-        pattern[i] = static_cast<unsigned char>((i * 2654435761u) >> 24);
-    const ScratchFolder folder;
-    const std::string path = folder.Write("large.qrb", pattern);
+    const LargeFile file;
+    constexpr std::size_t kFile = LargeFile::kSize;
     const struct {
         const char* what;
         std::size_t asked;
@@ -142,7 +156,7 @@ TEST(FileArrival, EveryPrefixWaitedForIsInAndTheWholeReadsAsOneRead)
         {"a small file, read at once", 1u << 20, 1u << 20},
     };
     for (const auto& c : cases) {
-        InputFile input(path);
+        InputFile input(file.path);
         ASSERT_EQ(input.State(), InputFile::Status::Opened) << c.what;
         std::vector<unsigned char> bytes(c.asked, 0);
         FileArrival arrival(std::move(input), bytes.data(), bytes.size());
@@ -151,18 +165,12 @@ TEST(FileArrival, EveryPrefixWaitedForIsInAndTheWholeReadsAsOneRead)
             const std::size_t in = arrival.WaitFor(prefix);
             ASSERT_GE(in, std::min(prefix, c.read)) << c.what;
             ASSERT_TRUE(std::equal(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(prefix, c.read)),
-                                   pattern.begin()))
+                                   file.pattern.begin()))
                 << c.what << ", " << prefix;
         }
         ASSERT_EQ(arrival.Finish(), static_cast<long long>(c.read)) << c.what;
         EXPECT_EQ(arrival.WaitFor(c.asked), c.read) << c.what;
-        EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(c.read), pattern.begin()))
-            << c.what;
-        unsigned char next = 0;
-        EXPECT_EQ(arrival.File().Read(&next, 1), c.read < kFile ? 1 : 0) << c.what;
-        if (c.read < kFile) {
-            EXPECT_EQ(next, pattern[c.read]) << c.what;
-        }
+        file.ExpectReadAsOneRead(bytes, c.read, arrival.File(), c.what);
     }
 }
 
