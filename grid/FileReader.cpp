@@ -145,6 +145,10 @@ void FileReader::FinishReading()
 {
     if (std::optional<TableError> unread = CompleteReading())
         throw *unread;
+    if (!m_arrival)
+        return;
+    m_file = std::make_unique<wxFile>(m_arrival->File().Release());
+    m_arrival.reset();
 }
 
 std::optional<TableError> FileReader::CompleteReading()
@@ -152,11 +156,10 @@ std::optional<TableError> FileReader::CompleteReading()
     if (!m_arrival)
         return std::nullopt;
     const long long done = m_arrival->Finish();
-    m_file = std::make_unique<wxFile>(m_arrival->File().Release());
-    m_arrival.reset();
     const auto size = static_cast<std::size_t>(m_fileSize);
     if (done == static_cast<long long>(size))
-        return std::nullopt;
+        return std::nullopt;  // the file stays with the reading until it is kept
+    m_arrival.reset();
     return TableError(messages::kCannotReadFile,
                       Fault(FaultKind::ReadFailed).Offset(done < 0 ? 0 : static_cast<std::uint64_t>(done)).FileSize(size));
 }

@@ -64,7 +64,8 @@ private:
     // Waits for all of the file's bytes and keeps the file; raises the read's failure when it
     // could not be read whole.
     void FinishReading();
-    // The same, giving the read's failure rather than raising it.
+    // Waits for all of the file's bytes; the read's failure, if any (the file is then closed),
+    // rather than raised. It allocates nothing, so a failed load can ask it while refusing.
     std::optional<TableError> CompleteReading();
     void StartReadingCatalogue();
     std::shared_ptr<const Catalogue> TakeCatalogue();

@@ -186,9 +186,7 @@ std::optional<TextEstimate> EstimateCell(const CellFont& font, const unsigned ch
 {
     if (!font.frozen)
         return EstimateText(font.metrics, text, size);
-    const TextMetrics& metrics = font.metrics;
-    return EstimateTextWith([&metrics](char32_t c) { return metrics.Known(c); }, metrics.EmptyLineHeight(), text,
-                            size);
+    return EstimateFromKnownGlyphs(font.metrics, text, size);
 }
 
 // The largest magnitudes of a number or real column's plain values: with digits of one advance,
@@ -437,11 +435,10 @@ std::vector<int> LabelHeights(TextMetrics& metrics, const RowNames& names)
     if (count - warm < kNamesForTwoThreads)
         return heights;
     const auto fromKnownGlyphs = [&](std::size_t begin, std::size_t end) {
-        const auto known = [&metrics](char32_t c) { return metrics.Known(c); };
         for (std::size_t k = begin; k < end; ++k) {
             const std::string_view name = names[static_cast<std::int32_t>(k)];
-            const std::optional<TextEstimate> estimate = EstimateTextWith(
-                known, metrics.EmptyLineHeight(), reinterpret_cast<const unsigned char*>(name.data()), name.size());
+            const std::optional<TextEstimate> estimate =
+                EstimateFromKnownGlyphs(metrics, reinterpret_cast<const unsigned char*>(name.data()), name.size());
             if (estimate && !estimate->exactOnly)
                 heights[k] = estimate->height;
         }
@@ -750,10 +747,12 @@ void TableSizer::SizeColumns()
     // allows it, once there are enough to measure: proving a font's pairs the first time costs
     // about as much as measuring a hundred texts (a few hundred microseconds later on). A column
     // measures at most its candidates, often all of them when their estimates tie.
+    // Labels, one a column, are in a font of their own: its pairs pay from 256 columns.
     constexpr std::size_t kTextsForPairWidths = 1024;
+    constexpr std::size_t kLabelsForPairWidths = 256;
     const auto columnCount = static_cast<std::size_t>(m_grid.GetNumberCols());
     const std::size_t cellTexts = columnCount * std::min(m_model.Table().RowCount(), kCandidatesAtMost);
-    if (columnCount >= kTextsForPairWidths / 4)
+    if (columnCount >= kLabelsForPairWidths)
         labels.UsePairWidths();
     if (cellTexts >= kTextsForPairWidths)
         cells.UsePairWidths();

@@ -61,15 +61,14 @@ public:
     // to be measured.
     std::optional<wxSize> Summed(const wxString& text);
 
+private:
+    static constexpr char32_t kBasicPlane = 0x10000;
     // The glyphs measured in one font with one text layout, kept for the next table shown
     // alike: a table's texts need hundreds, each takes tens of microseconds to measure.
     struct Glyphs {
         std::vector<Glyph> basicPlane = std::vector<Glyph>(kBasicPlane);  // height < 0 until measured
         std::unordered_map<char32_t, Glyph> others;
     };
-
-private:
-    static constexpr char32_t kBasicPlane = 0x10000;
     const Glyph& Measured(char32_t c);
     Glyph MeasureGlyph(char32_t c);
     // The glyphs kept for this font and text layout, unless some no longer measure as kept.
@@ -181,4 +180,13 @@ std::optional<TextEstimate> EstimateTextWith(const GlyphOf& glyphOf, int emptyLi
     estimate.width = static_cast<double>(widest) / 16.0;
     estimate.height = static_cast<int>(std::min<std::int64_t>(height, std::numeric_limits<int>::max()));
     return estimate;
+}
+
+// The estimate from glyphs already measured, or nothing when the text needs another: what a
+// thread other than the measuring one may do while no thread measures.
+inline std::optional<TextEstimate> EstimateFromKnownGlyphs(const TextMetrics& metrics, const unsigned char* text,
+                                                           std::size_t size)
+{
+    return EstimateTextWith([&metrics](char32_t c) { return metrics.Known(c); }, metrics.EmptyLineHeight(), text,
+                            size);
 }

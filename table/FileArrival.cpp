@@ -25,7 +25,8 @@ FileArrival::FileArrival(InputFile file, unsigned char* bytes, std::size_t count
     if (count < kArrivingFrom) {
         m_firstPart = count;
         const long long read = m_file.ReadFully(m_bytes, count);
-        Arrived(read < 0 ? 0 : static_cast<std::size_t>(read), read < 0, true);
+        m_first = read < 0 ? 0 : static_cast<std::size_t>(read);
+        m_failed = read < 0;
         return;
     }
     // Both processors copy from the start: the rest on the other thread, the first third here.
@@ -40,8 +41,6 @@ FileArrival::FileArrival(InputFile file, unsigned char* bytes, std::size_t count
     const std::lock_guard<std::mutex> lock(m_mutex);
     m_first = first < 0 ? 0 : static_cast<std::size_t>(first);
     m_failed = m_failed || first < 0;
-    m_firstEnded = true;
-    m_change.notify_all();
 }
 
 FileArrival::~FileArrival()
@@ -72,12 +71,7 @@ void FileArrival::Arrived(std::size_t end, bool failed, bool ended)
 {
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_firstPart == m_count) {
-            m_first = end;
-            m_firstEnded = true;
-        } else {
-            m_rest = end - m_firstPart;
-        }
+        m_rest = end - m_firstPart;
         m_failed = m_failed || failed;
         m_restEnded = ended;
     }
@@ -91,14 +85,14 @@ std::size_t FileArrival::InLocked() const
 
 bool FileArrival::EndedLocked() const
 {
-    return m_firstEnded && (m_first < m_firstPart || m_restEnded);
+    return m_first < m_firstPart || m_firstPart == m_count || m_restEnded;
 }
 
 std::size_t FileArrival::WaitFor(std::size_t count)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_change.wait(lock, [&] { return (m_firstEnded && InLocked() >= count) || EndedLocked(); });
-    return m_firstEnded ? InLocked() : 0;
+    m_change.wait(lock, [&] { return InLocked() >= count || EndedLocked(); });
+    return InLocked();
 }
 
 long long FileArrival::Finish()

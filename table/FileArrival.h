@@ -35,11 +35,11 @@ public:
 
 private:
     void ReadRest();
-    // Records where the reading has got to: for a file read at once, the bytes in; else the end
-    // of the rest's bytes in.
+    // Records where the reading of the rest has got to: the end of its bytes in.
     void Arrived(std::size_t end, bool failed, bool ended);
-    std::size_t InLocked() const;    // the bytes from the start that are in
-    bool EndedLocked() const;        // no more will come
+    // Asked by the caller's thread once the constructor has read the first part.
+    std::size_t InLocked() const;  // the bytes from the start that are in
+    bool EndedLocked() const;      // no more will come
 
     InputFile m_file;
     unsigned char* const m_bytes;
@@ -48,9 +48,8 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_change;
-    std::size_t m_first = 0;  // of the first part, known once it has ended
+    std::size_t m_first = 0;  // of the first part, set by the constructor
     std::size_t m_rest = 0;   // of the rest, in order from its start
-    bool m_firstEnded = false;
     bool m_restEnded = false;
     bool m_failed = false;
 

@@ -111,6 +111,13 @@ struct LargeFile {
     std::string path;
 };
 
+// How many bytes a reader is asked for and how many it must give of the 40 MB file.
+struct ReadCase {
+    const char* what;
+    std::size_t asked;
+    std::size_t read;
+};
+
 // A large file is read in two halves at once: the bytes come in order, a file shorter than
 // asked for ends where it ends (in either half), and the offset is left at the end of what
 // was read, as one read of the whole leaves it.
@@ -118,11 +125,7 @@ TEST(InputFile, ALargeFileReadInHalvesReadsAsOneRead)
 {
     const LargeFile file;
     constexpr std::size_t kFile = LargeFile::kSize;
-    const struct {
-        const char* what;
-        std::size_t asked;
-        std::size_t read;
-    } cases[] = {
+    const ReadCase cases[] = {
         {"the whole file", kFile, kFile},
         {"more than the file, the second half cut short", 48u << 20, kFile},
         {"far more than the file, the first half cut short", 100u << 20, kFile},
@@ -144,11 +147,7 @@ TEST(FileArrival, EveryPrefixWaitedForIsInAndTheWholeReadsAsOneRead)
 {
     const LargeFile file;
     constexpr std::size_t kFile = LargeFile::kSize;
-    const struct {
-        const char* what;
-        std::size_t asked;
-        std::size_t read;
-    } cases[] = {
+    const ReadCase cases[] = {
         {"the whole file", kFile, kFile},
         {"more than the file, the rest cut short", 48u << 20, kFile},
         {"far more than the file, the first part cut short", 150u << 20, kFile},
